@@ -203,16 +203,44 @@ QStringList SchemaTablesToAlter(const Dialect& dialect, const QList<PgTableChang
 void SchemaGeneratedRowsIndex(Db& db) {
     if (!db.tableExists(QStringLiteral("WYZJ"))) return;
     const QString rule = QStringLiteral("GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL");
+    const QString make = QStringLiteral("CREATE UNIQUE INDEX ux_wyzj_generated_payer ON WYZJ (ZH_ID, (COALESCE(ZL_ID, 0)), ZJ_LX, 有效收费年月) WHERE ") + rule;
+    db.exec(QStringLiteral("DROP INDEX IF EXISTS ux_wyzj_generated_payer"));
+    // Built at once where no payer holds a month twice, without a search of every row for the
+    // rows to leave outside: the build refuses a month held twice (rows of no payer or no item
+    // it cannot compare, so their months are searched for all the same).
+    if (!db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE (ZH_ID IS NULL OR ZJ_LX IS NULL) AND 有效收费年月 IS NOT NULL AND ") + rule)) {
+        try {
+            Transaction attempt(db);
+            db.exec(make);
+            attempt.commit();
+            return;
+        } catch (const DbError& e) {
+            if (e.number() == kConnectionLostError) throw;
+        }
+    }
     QStringList twice;
     QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID FROM (SELECT ZJ_ID, ROW_NUMBER() OVER (PARTITION BY ZH_ID, COALESCE(ZL_ID, 0), "
                                          "ZJ_LX, 有效收费年月 ORDER BY ZJ_ID) AS n FROM WYZJ WHERE 有效收费年月 IS NOT NULL AND ") +
                           rule + QStringLiteral(") d WHERE n > 1 ORDER BY ZJ_ID"));
     while (q.next()) twice << QString::number(q.value(0).toLongLong());
     q.finish();
-    db.exec(QStringLiteral("DROP INDEX IF EXISTS ux_wyzj_generated_payer"));
     // The keys are the database's own numbers.
-    db.exec(QStringLiteral("CREATE UNIQUE INDEX ux_wyzj_generated_payer ON WYZJ (ZH_ID, (COALESCE(ZL_ID, 0)), ZJ_LX, 有效收费年月) WHERE ") +
-            rule + (twice.isEmpty() ? QString() : QStringLiteral(" AND ZJ_ID NOT IN (%1)").arg(twice.join(QStringLiteral(", ")))));
+    db.exec(make + (twice.isEmpty() ? QString() : QStringLiteral(" AND ZJ_ID NOT IN (%1)").arg(twice.join(QStringLiteral(", ")))));
+}
+
+// PostgreSQL: the indexes the build drops (by the areas' files, and the generated rows' index,
+// made anew after them), dropped before the tables' changes, which would build them again.
+void SchemaPgDropIndexesOfTheBuild(Db& db) {
+    static const QRegularExpression dropped(QStringLiteral("DROP\\s+INDEX\\s+IF\\s+EXISTS\\s+([^\\s;]+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList names{QStringLiteral("ux_wyzj_generated_payer")};
+    for (const QString& area : SchemaAreas())
+        for (const QString& f : AreaFiles(area, db.dialect()))
+            for (const QString& line : ReadResource(f).split(u'\n'))
+                if (!line.trimmed().startsWith(QLatin1String("--")))
+                    for (auto m = dropped.globalMatch(line); m.hasNext();) names << m.next().captured(1);
+    // Names from the program's own files.
+    for (const QString& name : names) db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(name));
 }
 }
 
@@ -631,7 +659,9 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* co
     // A company's own views, rules and functions over the tables to be changed stand aside
     // meanwhile and are made again at the end (common/schema_dependents.h).
     SchemaDependents dependents;
-    if (db.dialect().isPostgres()) dependents.setAside(db, SchemaTablesToAlter(db.dialect(), byBytes, fills));
+    const QStringList toAlter = db.dialect().isPostgres() ? SchemaTablesToAlter(db.dialect(), byBytes, fills) : QStringList();
+    if (db.dialect().isPostgres()) dependents.setAside(db, toAlter);
+    if (!toAlter.isEmpty()) SchemaPgDropIndexesOfTheBuild(db);
     QStringList rewritten;
     if (!byBytes.isEmpty()) {
         say();

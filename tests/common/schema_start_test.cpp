@@ -6,6 +6,7 @@
 #include "support/db_fixture.h"
 #include "support/wait.h"
 #include <QDeadlineTimer>
+#include <QSqlQuery>
 #include <QThread>
 #include <atomic>
 #include <optional>
@@ -137,6 +138,85 @@ TEST_F(SchemaStartTest, AnUpgradeFromBeforeTheValidMonthTakesItsStatisticsAfterT
     EXPECT_TRUE(db().scalar("SELECT most_common_vals IS NOT NULL FROM pg_stats_ext WHERE statistics_name = 'st_wyzj_charge_month'").toBool())
         << "the statistics of the two months together are empty";
     EXPECT_GE(db().scalar("SELECT reltuples FROM pg_class WHERE oid = 'wyzj'::regclass").toDouble(), 600);
+}
+
+namespace {
+// What the schema made: its indexes and triggers, and on PostgreSQL its texts' collations, its
+// constraints and its statistics objects, a line each, in order.
+QStringList SchemaObjects(Db& db) {
+    const QStringList reads =
+        db.dialect().isPostgres()
+            ? QStringList{"SELECT tablename || ' ' || indexname || ' ' || indexdef FROM pg_indexes WHERE schemaname = current_schema()",
+                          "SELECT c.relname || ' ' || pg_get_triggerdef(t.oid) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                          "WHERE c.relnamespace = to_regnamespace(current_schema()) AND NOT t.tgisinternal",
+                          "SELECT c.relname || '.' || a.attname || ' ' || co.collname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                          "JOIN pg_collation co ON co.oid = a.attcollation WHERE c.relnamespace = to_regnamespace(current_schema()) "
+                          "AND c.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped",
+                          "SELECT conrelid::regclass::text || ' ' || conname || ' ' || pg_get_constraintdef(oid) FROM pg_constraint "
+                          "WHERE connamespace = to_regnamespace(current_schema())",
+                          "SELECT pg_get_statisticsobjdef(oid) FROM pg_statistic_ext WHERE stxnamespace = to_regnamespace(current_schema())"}
+            : QStringList{"SELECT type || ' ' || name || ' ' || COALESCE(sql, '') FROM sqlite_master WHERE type IN ('index', 'trigger')"};
+    QStringList out;
+    for (const QString& read : reads)
+        for (QSqlQuery q = db.exec(read); q.next();) out << q.value(0).toString();
+    out.sort();
+    return out;
+}
+
+// PostgreSQL: a table's texts back in the server's collation, as an older version made them;
+// its triggers stand aside meanwhile.
+void TextsInTheServersCollation(Db& db, const QString& table, const QStringList& columns) {
+    QStringList names, triggers;
+    for (QSqlQuery q = db.exec("SELECT quote_ident(tgname), pg_get_triggerdef(oid) FROM pg_trigger WHERE tgrelid = to_regclass(?) "
+                               "AND NOT tgisinternal", {table});
+         q.next();) {
+        names << q.value(0).toString();
+        triggers << q.value(1).toString();
+    }
+    for (const QString& t : names) db.exec(QString("DROP TRIGGER %1 ON %2").arg(t, table));
+    QStringList clauses;
+    for (const QString& c : columns) clauses << QString("ALTER COLUMN %1 TYPE TEXT COLLATE \"default\"").arg(c);
+    db.exec(QString("ALTER TABLE %1 %2").arg(table, clauses.join(", ")));
+    for (const QString& t : triggers) db.exec(t);
+}
+}  // namespace
+
+// A database of the version before the valid charge month, with the indexes older versions made
+// and (on PostgreSQL) texts in the server's collation, upgraded: it holds the indexes, triggers,
+// collations, constraints and statistics objects of a database the program makes new, and the
+// planner statistics of every column of the receivables.
+TEST_F(SchemaStartTest, AnUpgradedDatabaseHoldsWhatANewOneHolds) {
+    const QStringList made = SchemaObjects(db());
+    MakeReceivablesOlderThanTheValidMonth(db());
+    const QString generated = "WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL";
+    db().exec("CREATE UNIQUE INDEX ux_wyzj_generated ON WYZJ (ZH_ID, ZJ_LX, ZJ_CNY) " + generated);
+    db().exec("DROP INDEX ix_report_wyzj_without_receipt_named");
+    db().exec("CREATE INDEX ix_report_wyzj_without_receipt ON WYZJ (ZJ_SKRQ) "
+              "WHERE ZJ_SKRQ IS NOT NULL AND COALESCE(票据入库单编号, '') = '' AND COALESCE(发票号码, '') = ''");
+    db().exec("DROP INDEX ix_collection_wyzj_kjqd_set");
+    db().exec("CREATE INDEX ix_collection_wyzj_kjqd ON WYZJ (扣缴清单ID)");
+    if (isPostgres()) {
+        TextsInTheServersCollation(db(), "WYZJ", {"ZJ_CNY", "ZJ_LX", "ZJ_SKRQ", "ZJ_BZ", "GYD", "票据入库单编号", "发票号码"});
+        TextsInTheServersCollation(db(), "票据", {"入库单编号", "票据编号", "收款日期"});
+    }
+    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, GYD, ZJ_SKRQ, 票据入库单编号, 发票号码) SELECT n % 50, '01', '2024' || "
+              "CASE WHEN n % 3 = 0 THEN '01' ELSE '03 ' END, 1, CASE WHEN n <= 50 THEN '01' END, CASE WHEN n % 2 = 0 THEN '2024-03-01' END, "
+              "'B1', CAST(n AS TEXT) FROM (WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 300) SELECT n FROM s) t");
+    ASSERT_NE(SchemaObjects(db()), made);
+    db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 3});
+    EnsureSchema(db());
+    ASSERT_EQ(SchemaVersion(db()), kSchemaVersion);
+    const QStringList upgraded = SchemaObjects(db());
+    for (const QString& line : made)
+        EXPECT_TRUE(upgraded.contains(line)) << "missing after the upgrade: " << line.toStdString();
+    for (const QString& line : upgraded)
+        EXPECT_TRUE(made.contains(line)) << "not in a new database: " << line.toStdString();
+    EXPECT_EQ(count("WYZJ WHERE 有效收费年月 = '202401'"), 100);
+    if (!isPostgres()) return;
+    EXPECT_EQ(db().scalar("SELECT string_agg(attname, ', ') FROM pg_attribute a WHERE attrelid = 'wyzj'::regclass AND attnum > 0 "
+                          "AND NOT attisdropped AND NOT EXISTS (SELECT 1 FROM pg_stats s WHERE s.tablename = 'wyzj' AND s.attname = a.attname)")
+                  .toString(),
+              "");
 }
 
 // PostgreSQL: another workstation's open read of the receivables holds the upgrade back; the

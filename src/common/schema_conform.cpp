@@ -202,8 +202,8 @@ public:
         case Kind::Code: {
             const RegisterTable& r = RegisterOf(c.reg);
             if (upgrade)
-                return QStringLiteral("%1 IS NOT NULL AND %1 NOT IN (SELECT %2 FROM %3 WHERE %2 IS NOT NULL)")
-                    .arg(x, U(r.code), U(r.table));
+                return QStringLiteral("%1 IS NOT NULL AND %4 NOT IN (SELECT %2 FROM %3 WHERE %2 IS NOT NULL)")
+                    .arg(x, U(r.code), U(r.table), bytes(x));
             return QStringLiteral("%1 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %3 WHERE %3.%2 = %1)").arg(x, U(r.code), U(r.table));
         }
         case Kind::Amount: return QStringLiteral("%1 IS NOT NULL AND %2").arg(x, amountNeeds(x));
@@ -387,7 +387,8 @@ private:
         if (!t.office || !db_.tableExists(QStringLiteral("封帐"))) return false;
         const QString office = U(t.office).arg(QStringLiteral("t")), month = U(t.month).arg(QStringLiteral("t"));
         const QString x = QStringLiteral("t.") + U(c.column);
-        const QString isClosed = QStringLiteral("EXISTS (SELECT 1 FROM 封帐 f WHERE f.管理处 = %1 AND f.封帐年月 >= %2)").arg(office, month);
+        const QString isClosed = QStringLiteral("EXISTS (SELECT 1 FROM 封帐 f WHERE %1 = %2 AND %3 >= %4)")
+                                     .arg(f_.bytes(QStringLiteral("f.管理处")), office, f_.bytes(QStringLiteral("f.封帐年月")), month);
         struct Period {
             QVariant office, month;
             Money delta, total;
@@ -478,7 +479,8 @@ void SqliteTriggers(Db& db, const ConformTable& t, const QList<const ConformColu
     for (const ConformColumn* c : columns) {
         const QString column = U(c->column), x = QStringLiteral("NEW.") + column, own = table + u'.' + column;
         names << column;
-        needsNew << u'(' + f.needs(*c, x, false) + u')';
+        // A code no register holds is looked at by its fix too, so that it costs no second write.
+        needsNew << QStringLiteral("(%1 AND %2)").arg(f.needs(*c, x, false), f.distinct(f.fix(*c, x, false), x));
         sets << QStringLiteral("%1 = CASE WHEN %2 THEN %3 ELSE %4 END").arg(column, f.needs(*c, own, false), f.fix(*c, own, false), own);
         QString bad;
         if (c->kind == Kind::Date) bad = QStringLiteral("%1 IS NOT NULL AND NOT %2 AND %3").arg(x, f.isoShaped(x), f.dateUnknown(x));

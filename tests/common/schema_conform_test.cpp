@@ -35,17 +35,7 @@ protected:
         db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('01', '物业费'), ('02', '水费')");
         db().exec("INSERT INTO 票据入库单 (入库单编号, 起始编号, 终止编号) VALUES ('FP01', '00000001', '00000100')");
         // The database as an earlier version left it: nothing keeps the form of a write yet.
-        if (isPostgres()) {
-            QSqlQuery q = db().exec("SELECT quote_ident(tgname), tgrelid::regclass::text FROM pg_trigger WHERE tgname LIKE 'conform\\_%'");
-            QStringList drops;
-            while (q.next()) drops << QStringLiteral("DROP TRIGGER %1 ON %2").arg(q.value(0).toString(), q.value(1).toString());
-            for (const QString& d : drops) db().exec(d);
-        } else {
-            QSqlQuery q = db().exec("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'conform\\_%' ESCAPE '\\'");
-            QStringList drops;
-            while (q.next()) drops << QStringLiteral("DROP TRIGGER %1").arg(q.value(0).toString());
-            for (const QString& d : drops) db().exec(d);
-        }
+        DropConformTriggers(db());
         db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
     }
     qint64 receivable(qint64 household, const char* item, const char* month, Money amount) {

@@ -157,22 +157,29 @@ public:
                                     "%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] *')")
                          .arg(x);
     }
+    // The forms the program's readers take: "YYYY-M-D", "YYYY/M/D", "YYYY.M.D", "YYYYMMDD", a
+    // time after a blank kept as it stands.
     QString dateFix(const QString& x) const {
         if (pg_) return QStringLiteral("tv_conform_date(%1)").arg(x);
         const QString s = QStringLiteral("trim(%1)").arg(x);
-        const QString t = QStringLiteral("replace(replace(%1, '/', '-'), '.', '-')").arg(s);
+        const QString day = QStringLiteral("(CASE WHEN instr(%1, ' ') > 0 THEN substr(%1, 1, instr(%1, ' ') - 1) ELSE %1 END)").arg(s);
+        const QString time = QStringLiteral("(CASE WHEN instr(%1, ' ') > 0 THEN substr(%1, instr(%1, ' ')) ELSE '' END)").arg(s);
+        const QString t = QStringLiteral("replace(replace(%1, '/', '-'), '.', '-')").arg(day);
         const QString rest = QStringLiteral("substr(%1, 6)").arg(t);
-        const QString month = QStringLiteral("CAST(substr(%1, 1, instr(%1, '-') - 1) AS INTEGER)").arg(rest);
-        const QString day = QStringLiteral("CAST(substr(%1, instr(%1, '-') + 1) AS INTEGER)").arg(rest);
-        const QString made = QStringLiteral("printf('%s-%02d-%02d', substr(") + t + QStringLiteral(", 1, 4), ") + month +
-                             QStringLiteral(", ") + day + u')';
+        const QString m = QStringLiteral("CAST(substr(%1, 1, instr(%1, '-') - 1) AS INTEGER)").arg(rest);
+        const QString d = QStringLiteral("CAST(substr(%1, instr(%1, '-') + 1) AS INTEGER)").arg(rest);
+        const QString compact = QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]'").arg(day);
         QStringList shapes;
-        for (const char* m : {"[0-9]", "[0-9][0-9]"})
-            for (const char* d : {"[0-9]", "[0-9][0-9]"})
-                shapes << QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9]-%2-%3'").arg(t, U(m), U(d));
+        for (const char* mm : {"[0-9]", "[0-9][0-9]"})
+            for (const char* dd : {"[0-9]", "[0-9][0-9]"})
+                shapes << QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9]-%2-%3'").arg(t, U(mm), U(dd));
+        const QString made = QStringLiteral("(CASE WHEN ") + compact + QStringLiteral(" THEN substr(") + day + QStringLiteral(", 1, 4) || '-' || substr(") +
+                             day + QStringLiteral(", 5, 2) || '-' || substr(") + day + QStringLiteral(", 7, 2) WHEN ") + shapes.join(QStringLiteral(" OR ")) +
+                             QStringLiteral(" THEN printf('%s-%02d-%02d', substr(") + t + QStringLiteral(", 1, 4), ") + m + QStringLiteral(", ") + d +
+                             QStringLiteral(") END)");
         // date() takes a day past the month's end as it stands; a modifier makes it the next month's.
-        return QStringLiteral("(CASE WHEN %1 = '' THEN NULL WHEN %2 THEN %1 WHEN (%3) AND date(%4, '+0 days') = %4 THEN %4 ELSE %5 END)")
-            .arg(s, isoShaped(s), shapes.join(QStringLiteral(" OR ")), made, x);
+        return QStringLiteral("(CASE WHEN %1 = '' THEN NULL WHEN %2 THEN %1 WHEN date(%3, '+0 days') = %3 THEN %3 || %4 ELSE %5 END)")
+            .arg(s, isoShaped(s), made, time, x);
     }
     QString dateUnknown(const QString& x) const {
         if (pg_) return QStringLiteral("NOT tv_conform_date_known(%1)").arg(x);

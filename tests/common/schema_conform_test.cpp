@@ -88,6 +88,8 @@ TEST_F(ConformTest, EachStoredFormIsBroughtToTheProgramsFormAndRecorded) {
         {"WYZJ", "ZJ_ID", row, "ZJ_JZRQ", "  ", {}},
         {"WYZJ", "ZJ_ID", row, "ZJ_TZRQ", "2024-3-5", "2024-03-05"},
         {"WYZJ", "ZJ_ID", row, "ZJ_BDRQ", "2024.12.1", "2024-12-01"},
+        {"票据", "ID", receipt, "开票日期", "2024-3-15 09:30:00", "2024-03-15 09:30:00"},
+        {"票据", "ID", receipt, "退票日期", "20240316", "2024-03-16"},
         {"WYZJ", "ZJ_ID", row, "发票号码", "00000001 ", "00000001"},
         {"WYZJ", "ZJ_ID", row, "退款凭证编号", "", {}},
         {"WYZJ", "ZJ_ID", row, "票据入库单编号", "fp01 ", "FP01"},

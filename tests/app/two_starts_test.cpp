@@ -165,7 +165,7 @@ TEST(TwoStarts, AnOlderDatabaseIsUpgradedInWordsWhileTheOtherWorkstationWaits) {
         EXPECT_EQ(w->process.exitCode(), 0) << w->output.toStdString();
         EXPECT_TRUE(w->output.contains(QStringLiteral("main window"))) << w->output.toStdString();
         EXPECT_FALSE(w->output.contains(QStringLiteral("message: "))) << w->output.toStdString();
-        const QString first = QStringLiteral("waiting: ") + SchemaUpgradeStepText(1, int(SchemaAreas().size()) + 1);
+        const QString first = QStringLiteral("waiting: ") + SchemaUpgradeStepText(1, int(SchemaAreas().size()) + 2);
         if (!w->output.contains(first)) continue;
         ++upgraded;
         // Every step in its turn, the first the bringing to form, the second the fill of the

@@ -151,6 +151,12 @@ public:
     QString nonAscii(const QString& x) const {
         return pg_ ? QStringLiteral("%1 ~ '[^ -~]'").arg(x) : QStringLiteral("%1 GLOB '*[^ -~]*'").arg(x);
     }
+    // A trigger takes a code of half-width digits and upper-case letters alone as the register's
+    // without looking (a look costs a query per row of every bulk write); any other it looks up.
+    QString unplain(const QString& x) const {
+        return pg_ ? QStringLiteral("%1 IS NOT NULL AND %1 !~ '^[0-9A-Z]+$'").arg(x)
+                   : QStringLiteral("%1 IS NOT NULL AND (%1 = '' OR %1 GLOB '*[^0-9A-Z]*')").arg(x);
+    }
     QString isoShaped(const QString& x) const {
         return pg_ ? QStringLiteral("%1 ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}( |$)'").arg(x)
                    : QStringLiteral("(%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' OR "
@@ -211,7 +217,7 @@ public:
             if (upgrade)
                 return QStringLiteral("%1 IS NOT NULL AND %4 NOT IN (SELECT %2 FROM %3 WHERE %2 IS NOT NULL)")
                     .arg(x, U(r.code), U(r.table), bytes(x));
-            return QStringLiteral("%1 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %3 WHERE %3.%2 = %1)").arg(x, U(r.code), U(r.table));
+            return QStringLiteral("%4 AND NOT EXISTS (SELECT 1 FROM %3 WHERE %3.%2 = %1)").arg(x, U(r.code), U(r.table), unplain(x));
         }
         case Kind::Amount: return QStringLiteral("%1 IS NOT NULL AND %2").arg(x, amountNeeds(x));
         }
@@ -535,8 +541,13 @@ void PgTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>
         const QString refused = Refused(f, *c, x);
         const QString refuse =
             refused.isEmpty() ? QString() : QStringLiteral("IF %1 THEN RAISE EXCEPTION '%', %2; END IF; ").arg(refused, Quoted(RefusalText(t, *c)));
-        body << QStringLiteral("IF (TG_OP = 'INSERT' OR NEW.%1 IS DISTINCT FROM OLD.%1) AND %2 THEN %3%4 := %5; END IF;")
-                    .arg(column, f.needs(*c, x, false), refuse, x, f.fix(*c, x, false));
+        const QString written = QStringLiteral("(TG_OP = 'INSERT' OR NEW.%1 IS DISTINCT FROM OLD.%1)").arg(column);
+        const QString step = QStringLiteral("%1%2 := %3;").arg(refuse, x, f.fix(*c, x, false));
+        // A code's look at its register is a query: made only for a code of another shape.
+        if (c->kind == Kind::Code)
+            body << QStringLiteral("IF %1 AND %2 THEN IF %3 THEN %4 END IF; END IF;").arg(written, f.unplain(x), f.needs(*c, x, false), step);
+        else
+            body << QStringLiteral("IF %1 AND %2 THEN %3 END IF;").arg(written, f.needs(*c, x, false), step);
     }
     const QString function = QStringLiteral("tv_conform_%1").arg(slug);
     db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2 RETURN NEW; END $$")

@@ -27,8 +27,8 @@ QString HoldingKey(const QString& column);
 // every road that writes 票据 or WYZJ (schema/reports_collection*.sql); each row is read again
 // here as it stands.
 QString UnheldCollections(const QString& unheld, const QString& wyzj);
-// A receivable collected on a book and number that a receipt holds: what the receipt road
-// counts. `days` gives a condition on the collection date of the list's alias `held`
+// A receivable collected on a book and number that a receipt holds (or without a book or a
+// number, on the key of a receipt that holds it): what the receipt road counts. `days` gives a condition on the collection date of the list's alias `held`
 // (held.ZJ_SKRQ), binding its values as it is called (twice), that bounds the rows no receipt
 // holds at least as widely as the receivables' own bound does.
 QString HeldByReceipt(const QString& wyzj, const std::function<QString()>& days);

@@ -2,6 +2,7 @@
 #include "collection/bank_file.h"
 #include "collection/bank_withholding.h"
 #include "collection/bank_codes.h"
+#include "collection/withholding_invoicing.h"
 #include "common/db.h"
 #include "ledger/ledger.h"
 #include "meters/reading_import.h"
@@ -296,6 +297,111 @@ void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
                     .arg(message.isEmpty() ? QString() : QStringLiteral(" FAILED: ") + message);
 }
 
+// ---- Bulk invoices of the withholding batch: a receipt for every withheld line -------------
+
+// The book of free numbers the bulk invoices are numbered on (as the print screen hands
+// them back), one number a line.
+const QString kRunInvoiceBook = QStringLiteral("BK01");
+
+// Takes the bulk invoices back: the receivables without their receipt, the book's numbers free.
+void RunUndoInvoices(Db& db) {
+    Transaction t(db);
+    db.exec(QStringLiteral("UPDATE WYZJ SET 发票号码 = NULL, 票据入库单编号 = NULL, 收入 = NULL WHERE 票据入库单编号 = ?"),
+            {kRunInvoiceBook});
+    db.exec(QStringLiteral("DELETE FROM 票据开票数据 WHERE 入库单编号 = ?"), {kRunInvoiceBook});
+    db.exec(QStringLiteral("UPDATE 票据 SET 开票部门编号 = 'D01', 开票日期 = NULL, 开票人 = NULL, 付款人 = NULL, 金额 = NULL, 税额 = NULL, "
+                           "收款日期 = NULL, 收款人 = NULL, 收款方式 = NULL, 管理处 = NULL, 预开 = NULL WHERE 入库单编号 = ?"),
+            {kRunInvoiceBook});
+    t.commit();
+}
+
+void InvoicesRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
+    RunUndoInvoices(db);
+    RunUndoBatches(db);
+    const ledger::Actor actor = RunActor();
+    // A batch of every candidate, built, exported and confirmed withheld whole (outside the time).
+    const WithholdingBatchResult built = BuildWithholdingBatch(db, RunBatchOf(db, c), actor);
+    if (!built.ok) throw DbError(-1, built.message);
+    const QString folder = qEnvironmentVariable("TENVARA_HOME", QDir::tempPath()) + QStringLiteral("/银行代收文件");
+    const BankExportResult e = ExportBankFile(db, built.number, QStringLiteral("898"), QStringLiteral("10704"), folder,
+                                              QStringLiteral("1001"), QDateTime(QDate(2025, 1, 5), QTime(10, 0)),
+                                              [](const QString&) { return true; });
+    if (!e.ok) throw DbError(-1, e.message);
+    QList<LineOutcome> outcomes;
+    for (const WithholdingLine& l : BatchLines(db, built.number)) outcomes << LineOutcome{l.id, true, {}};
+    if (const QString m = ConfirmWithholding(db, built.number, outcomes, actor); !m.isEmpty()) throw DbError(-1, m);
+    const QList<WithholdingLine> lines = BatchLines(db, built.number);
+    const QString collectDate = actor.todayText();
+    // One grouping of both bank items, and the book's free numbers for its receipts.
+    QStringList items;
+    QSqlQuery named = db.exec(QStringLiteral("SELECT DH, XM FROM SETUPSFXM WHERE DH IN ('01', '06') ORDER BY DH"));
+    while (named.next()) items << named.value(0).toString() + u' ' + named.value(1).toString();
+    const InvoiceGroupingText grouping =
+        InvoiceGroupingText::Parse(QStringLiteral("0706 租赁业 {") + items.join(u',') + QStringLiteral("}"));
+    std::vector<BulkPrintRecord> records =
+        GroupingRecords(lines, grouping, kRunMonthFrom + u'-' + kRunMonthTo, PrintFileCertKinds());
+    {
+        Transaction t(db);
+        if (!db.exists(QStringLiteral("SELECT 1 FROM 票据入库单 WHERE 入库单编号 = ?"), {kRunInvoiceBook}))
+            db.exec(QStringLiteral("INSERT INTO 票据入库单 (入库单编号, 票据类型编号, 税控, 类型) VALUES (?, 'T1', 0, '收据')"),
+                    {kRunInvoiceBook});
+        const qint64 have = db.scalar(QStringLiteral("SELECT COUNT(*) FROM 票据 WHERE 入库单编号 = ?"), {kRunInvoiceBook}).toLongLong();
+        for (qint64 n = have + 1; n <= qint64(records.size()); ++n)
+            db.exec(QStringLiteral("INSERT INTO 票据 (入库单编号, 票据编号, 流水号, 开票部门编号) VALUES (?, ?, ?, 'D01')"),
+                    {kRunInvoiceBook, QStringLiteral("%1").arg(n, 8, 10, QChar(u'0')), n});
+        t.commit();
+    }
+    QSqlQuery numbers = db.exec(QStringLiteral("SELECT ID, 票据编号 FROM 票据 WHERE 入库单编号 = ? ORDER BY 票据编号"), {kRunInvoiceBook});
+    for (BulkPrintRecord& r : records) {
+        if (!numbers.next()) break;
+        r.BookNumber = kRunInvoiceBook;
+        r.ReceiptId = numbers.value(0).toString();
+        r.ReceiptNumber = numbers.value(1).toString();
+    }
+    qint64 rows = 0;
+    for (const WithholdingLine& l : lines) rows += l.receivables().size();
+    // The bare writes what the run writes, set-based: each receipt's lines (one per item of
+    // its line), the receipt issued and collected, its receivables' book, number and income.
+    // A line's receipt is the number of its place in the batch.
+    const QString numberOfLine = db.dialect().isPostgres() ? QStringLiteral("lpad(CAST(l.序 AS TEXT), 8, '0')")
+                                                           : QStringLiteral("printf('%08d', l.序)");
+    auto bare = [&] {
+        const double ms = RunMs([&] {
+            Transaction t(db);
+            db.exec(QStringLiteral(
+                        "INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据id, 项目, 摘要, 金额, 税率, 税额, 科目代号, 收费项目代号, 非日常) "
+                        "SELECT t.票据编号, t.入库单编号, t.ID, x.XM, x.XM, SUM(w.ZJ_JE), 0, 0, MIN(x.对应科目), w.ZJ_LX, 0 "
+                        "FROM 业主银行扣缴单清单 l JOIN 票据 t ON t.入库单编号 = ? AND t.票据编号 = %1 "
+                        "JOIN WYZJ w ON w.扣缴清单ID = l.扣缴清单ID JOIN SETUPSFXM x ON x.DH = w.ZJ_LX "
+                        "WHERE l.扣缴单编号 = ? GROUP BY t.ID, t.票据编号, t.入库单编号, x.XM, w.ZJ_LX").arg(numberOfLine),
+                    {kRunInvoiceBook, built.number});
+            db.exec(QStringLiteral("UPDATE 票据 SET 开票日期 = ?, 开票人 = '出纳员', 付款人 = l.业主, 金额 = l.金额, 税额 = 0, 收款日期 = ?, "
+                                   "收款人 = '出纳员', 收款方式 = '银行扣缴', 管理处 = ?, 预开 = 0 FROM 业主银行扣缴单清单 l "
+                                   "WHERE 票据.入库单编号 = ? AND l.扣缴单编号 = ? AND 票据.票据编号 = %1").arg(numberOfLine),
+                    {collectDate, collectDate, c.reportOffice, kRunInvoiceBook, built.number});
+            db.exec(QStringLiteral("UPDATE WYZJ SET 票据入库单编号 = ?, 发票号码 = t.票据编号, 收入 = WYZJ.ZJ_JE FROM 业主银行扣缴单清单 l "
+                                   "JOIN 票据 t ON t.入库单编号 = ? AND t.票据编号 = %1 "
+                                   "WHERE l.扣缴单编号 = ? AND WYZJ.扣缴清单ID = l.扣缴清单ID").arg(numberOfLine),
+                    {kRunInvoiceBook, kRunInvoiceBook, built.number});
+            t.commit();
+        });
+        RunUndoInvoices(db);
+        return ms;
+    };
+    bare();
+    QString message;
+    RunTimeBoth(out, bare, [&] {
+        const double ms = RunMs([&] { message = SaveGroupingReceipts(db, lines, records, collectDate, c.reportOffice, actor); });
+        RunUndoInvoices(db);
+        return ms;
+    });
+    RunUndoBatches(db);
+    out->note = QStringLiteral("%1 receipts of %2 receivables%3")
+                    .arg(records.size())
+                    .arg(rows)
+                    .arg(message.isEmpty() ? QString() : QStringLiteral(" FAILED: ") + message);
+}
+
 // ---- Payment notice details: the details of every notice of the office for a month ----------
 
 void NoticeDetailsRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
@@ -575,6 +681,7 @@ const QList<CompanyRun>& CompanyRuns() {
         {"bank_candidates", "bank: find candidates"},
         {"bank_batch", "bank: build the withholding batch"},
         {"bank_return", "bank: apply the return file"},
+        {"bank_invoices", "bank: the batch's bulk invoices"},
         {"notice_details", "payment notice details"},
         {"energy_billing", "energy sharing: bill the shares"},
         {"reading_import", "reading import, the office's month"},
@@ -587,6 +694,7 @@ bool RunCompanyRun(const QString& step, Db& db, const GeneratedCompany& c, Compa
     else if (step == QLatin1String("bank_candidates")) CandidatesRun(db, c, out);
     else if (step == QLatin1String("bank_batch")) BatchRun(db, c, out);
     else if (step == QLatin1String("bank_return")) ReturnRun(db, c, out);
+    else if (step == QLatin1String("bank_invoices")) InvoicesRun(db, c, out);
     else if (step == QLatin1String("notice_details")) NoticeDetailsRun(db, c, out);
     else if (step == QLatin1String("energy_billing")) EnergyBillingRun(db, c, out);
     else if (step == QLatin1String("reading_import")) ReadingImportRun(db, c, out);

@@ -5,6 +5,7 @@
 #include "ledger/withholding.h"
 #include "receipts/receipts.h"
 #include <QSqlQuery>
+#include <algorithm>
 
 QStringList InvoiceGroupingText::codes() const {
     QStringList out;
@@ -151,8 +152,46 @@ ItemTaxSetting InvoicingTaxSetting(Db& db, const QString& officeCode, const QStr
 }
 }  // namespace
 
-std::vector<ReceiptLine> GroupingReceiptLines(Db& db, const WithholdingLine& line, const BulkPrintRecord& rec,
-                                              const QString& officeCode) {
+namespace {
+// What the receipts of one grouping read once: the office's tax setting of each item, and the
+// rows of the lines (key, item, amount), in key order.
+struct GroupingReads {
+    struct Row {
+        qint64 id = 0;
+        QString item;
+        Money amount;
+    };
+    QHash<QString, ItemTaxSetting> taxes;
+    QHash<qint64, std::vector<Row>> rows;
+
+    const ItemTaxSetting& tax(Db& db, const QString& officeCode, const QString& code) {
+        auto it = taxes.find(code);
+        if (it == taxes.end()) it = taxes.insert(code, InvoicingTaxSetting(db, officeCode, code));
+        return *it;
+    }
+    // The rows of the lines, a few hundred lines a statement.
+    void readRows(Db& db, const std::vector<qint64>& lineIds) {
+        constexpr size_t kLinesAStatement = 200;
+        for (size_t from = 0; from < lineIds.size(); from += kLinesAStatement) {
+            const size_t n = std::min(kLinesAStatement, lineIds.size() - from);
+            QStringList marks;
+            QVariantList ids;
+            for (size_t i = from; i < from + n; ++i) {
+                marks << QStringLiteral("?");
+                ids << lineIds[i];
+                rows[lineIds[i]];
+            }
+            QSqlQuery q = db.exec(QStringLiteral("SELECT 扣缴清单ID, ZJ_ID, ZJ_LX, ZJ_JE FROM WYZJ WHERE 扣缴清单ID IN (%1) ORDER BY ZJ_ID")
+                                      .arg(marks.join(u',')),
+                                  ids);
+            while (q.next())
+                rows[q.value(0).toLongLong()].push_back({q.value(1).toLongLong(), TextOf(q.value(2)), Money::FromVariant(q.value(3))});
+        }
+    }
+};
+
+std::vector<ReceiptLine> GroupingLinesOf(Db& db, GroupingReads& reads, const WithholdingLine& line, const BulkPrintRecord& rec,
+                                         const QString& officeCode) {
     const QStringList codes = rec.ItemCodes.split(u',');
     const QStringList names = rec.ItemNames.split(u',');
     const QStringList amounts = rec.ItemAmounts.split(u',');
@@ -162,7 +201,7 @@ std::vector<ReceiptLine> GroupingReceiptLines(Db& db, const WithholdingLine& lin
     for (int k = 0; k < codes.size(); ++k) {
         QString code = codes[k];
         code.remove(u'\'');
-        const ItemTaxSetting tax = InvoicingTaxSetting(db, officeCode, code);
+        const ItemTaxSetting& tax = reads.tax(db, officeCode, code);
         ReceiptLine l;
         l.项目 = names.value(k);
         l.金额 = Money::Parse(amounts.value(k));
@@ -176,20 +215,26 @@ std::vector<ReceiptLine> GroupingReceiptLines(Db& db, const WithholdingLine& lin
         out.push_back(l);
     }
     // The line's rows of each item, in key order: their shares of the line's net income.
+    if (!reads.rows.contains(line.id)) reads.readRows(db, {line.id});
     const QList<qint64> keys = line.receivables();
     const QSet<qint64> ofLine(keys.begin(), keys.end());
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID, ZJ_LX, ZJ_JE FROM WYZJ WHERE 扣缴清单ID = ? ORDER BY ZJ_ID"), {line.id});
-    while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        if (!ofLine.contains(id)) continue;
+    for (const GroupingReads::Row& row : reads.rows.value(line.id)) {
+        if (!ofLine.contains(row.id)) continue;
         for (ReceiptLine& l : out)
-            if (l.收费项目代号 == TextOf(q.value(1))) {
-                l.zjIds.push_back(id);
-                l.amounts.push_back(Money::FromVariant(q.value(2)));
+            if (l.收费项目代号 == row.item) {
+                l.zjIds.push_back(row.id);
+                l.amounts.push_back(row.amount);
                 break;
             }
     }
     return out;
+}
+}  // namespace
+
+std::vector<ReceiptLine> GroupingReceiptLines(Db& db, const WithholdingLine& line, const BulkPrintRecord& rec,
+                                              const QString& officeCode) {
+    GroupingReads reads;
+    return GroupingLinesOf(db, reads, line, rec, officeCode);
 }
 
 QString SaveGroupingReceipts(Db& db, const QList<WithholdingLine>& lines,
@@ -197,38 +242,53 @@ QString SaveGroupingReceipts(Db& db, const QList<WithholdingLine>& lines,
                              const QString& officeCode, const ledger::Actor& actor) {
     Transaction t(db);
     try {
+        // Each receipt is written before its rows take its number: a row written on a number
+        // a receipt holds leaves the database's list of unheld collections alone.
+        GroupingReads reads;
+        std::vector<qint64> lineIds;
+        for (const BulkPrintRecord& rec : records) {
+            const int row = rec.SourceRow.toInt();
+            if (row >= 1 && row <= lines.size()) lineIds.push_back(lines[row - 1].id);
+        }
+        std::sort(lineIds.begin(), lineIds.end());
+        lineIds.erase(std::unique(lineIds.begin(), lineIds.end()), lineIds.end());
+        reads.readRows(db, lineIds);
+        // Issued and collected as the desk issues: today by the actor, who is also the cashier,
+        // collected on the batch's day, of the batch's office; the number kept as printed.
+        ledger::ReceiptIssue issue;
+        issue.issueDate = actor.todayText();
+        issue.issuer = actor.userName;
+        issue.collectDate = collectDate;
+        issue.payee = actor.userName;
+        issue.method = QStringLiteral("银行扣缴");
+        if (!officeCode.isEmpty()) issue.office = officeCode;
+        issue.printed = true;  // keeps the number the printing program printed
+        std::vector<ledger::ManyIssued> receipts;
+        std::vector<ledger::WithheldInvoice> invoices;
         for (const BulkPrintRecord& rec : records) {
             const int row = rec.SourceRow.toInt();
             if (row < 1 || row > lines.size()) continue;
             const WithholdingLine& l = lines[row - 1];
-            const ledger::ReceiptKey key{rec.ReceiptId.toLongLong(), rec.BookNumber, rec.ReceiptNumber};
             // Taxed as the desk taxes its lines: the item's rate of the office on the line's whole
             // amount; the receipt's tax their sum; each row its share of its line's net income.
             LinesResult taxed;
-            taxed.lines = GroupingReceiptLines(db, l, rec, officeCode);
+            taxed.lines = GroupingLinesOf(db, reads, l, rec, officeCode);
             RecomputeTotals(taxed);
-            QStringList itemCodes;
-            std::vector<ledger::Posting> postings;
+            ledger::WithheldInvoice invoice{l.id, rec.BookNumber, rec.ReceiptNumber, {}, {}};
             for (const ReceiptLine& line : taxed.lines) {
-                itemCodes << line.收费项目代号;
                 const std::vector<Money> shares = IncomeShares(line);
-                for (size_t i = 0; i < line.zjIds.size(); ++i) postings.push_back({line.zjIds[i], line.amounts[i], shares[i]});
+                for (size_t i = 0; i < line.zjIds.size(); ++i) {
+                    invoice.rows.push_back({line.zjIds[i], line.amounts[i], shares[i]});
+                    invoice.itemCodes << line.收费项目代号;
+                }
             }
-            ledger::WriteLines(db, actor, key, ReceiptLineRowsOf(taxed.lines), false);
-            ledger::ReceiptIssue issue;
-            issue.issueDate = actor.todayText();
-            issue.issuer = actor.userName;
-            issue.payer = rec.PayerName;
-            issue.amount = Money::Parse(rec.TotalAmount);
-            issue.tax = taxed.tax;
-            issue.collectDate = collectDate;
-            issue.payee = actor.userName;
-            issue.method = QStringLiteral("银行扣缴");
-            if (!officeCode.isEmpty()) issue.office = officeCode;
-            issue.printed = true;  // keeps the number the printing program printed
-            ledger::Issue(db, actor, key, issue, WithholdingPeriods());
-            ledger::InvoiceWithheld(db, actor, l.id, postings, itemCodes, rec.BookNumber, rec.ReceiptNumber);
+            receipts.push_back({{rec.ReceiptId.toLongLong(), rec.BookNumber, rec.ReceiptNumber}, rec.PayerName,
+                                Money::Parse(rec.TotalAmount), taxed.tax, ReceiptLineRowsOf(taxed.lines)});
+            invoices.push_back(std::move(invoice));
         }
+        // The receipts first: their rows then take numbers that a receipt holds.
+        ledger::IssueMany(db, actor, issue, receipts, WithholdingPeriods());
+        ledger::InvoiceWithheldMany(db, actor, invoices);
         t.commit();
     } catch (const ledger::LedgerError& e) {
         return e.text() + QStringLiteral("本组票据未保存");

@@ -3,7 +3,10 @@
 #include "ledger/internal.h"
 #include "ledger/states.h"
 #include "common/values.h"
+#include <QHash>
+#include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace ledger {
 
@@ -274,6 +277,95 @@ qint64 Issue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIss
     if (db.lastAffected() != 1) RcptThrowTaken(db, key, action);
     NoteIssuedHere(db, touched.book, touched.number);
     return r.id;
+}
+
+void IssueMany(Db& db, const Actor& actor, const ReceiptIssue& common, const std::vector<ManyIssued>& receipts,
+               const ClosedPeriods& periods) {
+    RequireTransaction(db, "IssueMany");
+    const QString action = QStringLiteral("开票");
+    constexpr size_t kReceiptsAStatement = 200;
+    ReceiptIssue shared = common;
+    shared.payer.reset();
+    shared.amount.reset();
+    shared.tax.reset();
+    const IssueSet cols = IssueColumns(actor, shared);
+    const QString lineValues = ValuesFromJson(
+        db.dialect(),
+        {QStringLiteral("number"), QStringLiteral("book"), QStringLiteral("receipt"), QStringLiteral("item"), QStringLiteral("summary"),
+         QStringLiteral("unit"), QStringLiteral("name"), QStringLiteral("spec"), QStringLiteral("quantity"), QStringLiteral("price"),
+         QStringLiteral("amount"), QStringLiteral("rate"), QStringLiteral("tax"), QStringLiteral("subject"), QStringLiteral("code"),
+         QStringLiteral("taxed"), QStringLiteral("typed")},
+        {QStringLiteral("TEXT"), QStringLiteral("TEXT"), QStringLiteral("BIGINT"), QStringLiteral("TEXT"), QStringLiteral("TEXT"),
+         QStringLiteral("TEXT"), QStringLiteral("TEXT"), QStringLiteral("TEXT"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("NUMERIC"),
+         QStringLiteral("NUMERIC"), QStringLiteral("DOUBLE PRECISION"), QStringLiteral("NUMERIC"), QStringLiteral("TEXT"),
+         QStringLiteral("TEXT"), QStringLiteral("TEXT"), QStringLiteral("INTEGER")});
+    const QString receiptValues = ValuesFromJson(
+        db.dialect(), {QStringLiteral("id"), QStringLiteral("payer"), QStringLiteral("amount"), QStringLiteral("tax")},
+        {QStringLiteral("BIGINT"), QStringLiteral("TEXT"), QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC")});
+    for (size_t from = 0; from < receipts.size(); from += kReceiptsAStatement) {
+        const size_t n = std::min(kReceiptsAStatement, receipts.size() - from);
+        // Each receipt as read in the transaction: there, the key it was chosen by, not voided,
+        // its dates open; the amounts whole fen.
+        std::vector<QVariantList> ids;
+        for (size_t i = from; i < from + n; ++i) ids.push_back({receipts[i].key.id});
+        QHash<qint64, Receipt> read;
+        QSqlQuery q = db.exec(QStringLiteral("WITH k AS (%1) SELECT ").arg(ValuesFromJson(db.dialect(), {QStringLiteral("id")},
+                                                                                         {QStringLiteral("BIGINT")})) +
+                                  kRcptColumns + QStringLiteral(" FROM 票据 WHERE ID IN (SELECT id FROM k)"),
+                              {JsonRows(db.dialect(), ids)});
+        while (q.next()) {
+            const Receipt r = RcptFrom(q);
+            read.insert(r.id, r);
+        }
+        std::vector<QVariantList> lines, values;
+        for (size_t i = from; i < from + n; ++i) {
+            const ManyIssued& m = receipts[i];
+            TouchReceipt(db, m.key.book, m.key.number);
+            RequireWholeFen(m.amount, QStringLiteral("票据金额"));
+            RequireWholeFen(m.tax, QStringLiteral("票据税额"));
+            for (const ReceiptLineRow& l : m.lines) {
+                if (l.金额) RequireWholeFen(*l.金额, l.项目 + QStringLiteral(" 的金额"));
+                RequireWholeFen(l.税额, l.项目 + QStringLiteral(" 的税额"));
+            }
+            const auto found = read.constFind(m.key.id);
+            const Receipt r = found == read.constEnd() || found->book != m.key.book || found->number != m.key.number
+                                  ? RcptRead(db, m.key, action)
+                                  : *found;
+            if (r.作废日期) RcptThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("已作废，不能保存票据明细。"));
+            Receipt dated = r;
+            if (common.office) dated.管理处 = *common.office;
+            RcptTestDate(db, periods, common.issueDate, dated, QStringLiteral("开票日期"), action);
+            if (!common.preIssue) RcptTestDate(db, periods, common.collectDate, dated, QStringLiteral("收款日期"), action);
+            for (const ReceiptLineRow& l : m.lines) {
+                if (l.项目.isEmpty()) continue;
+                lines.push_back({r.number, r.book, r.id, l.项目, TextOrNull(l.摘要), TextOrNull(l.单位), TextOrNull(l.品名),
+                                 TextOrNull(l.规格), l.数量 ? QVariant(*l.数量) : QVariant(), RcptOptMoney(l.单价),
+                                 RcptOptMoney(l.金额), l.税率, RcptMoney(l.税额), TextOrNull(l.科目代号), TextOrNull(l.收费项目代号),
+                                 TextOrNull(l.应税科目), l.非日常 ? 1 : 0});
+            }
+            values.push_back({r.id, m.payer, RcptMoney(m.amount), RcptMoney(m.tax)});
+        }
+        if (!lines.empty()) {
+            db.exec(QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据id, 项目, 摘要, 单位, 品名, 规格, 数量, 单价, 金额, 税率, "
+                                   "税额, 科目代号, 收费项目代号, 应税科目, 非日常) SELECT number, book, receipt, item, summary, unit, name, "
+                                   "spec, quantity, price, amount, rate, tax, subject, code, taxed, typed FROM (%1) v")
+                        .arg(lineValues),
+                    {JsonRows(db.dialect(), lines)});
+            if (db.lastAffected() != qsizetype(lines.size()))
+                RcptThrow(Refusal::Changed, receipts[from].key.id, receipts[from].key.book, receipts[from].key.number,
+                          QStringLiteral("的明细未能保存。"));
+        }
+        // A receipt another workstation took meanwhile is left by the statement.
+        QSet<qint64> issued;
+        QSqlQuery u = db.exec(QStringLiteral("WITH v AS (%1) UPDATE 票据 SET %2, 付款人 = v.payer, 金额 = v.amount, 税额 = v.tax "
+                                             "FROM v WHERE 票据.ID = v.id AND %3 RETURNING 票据.ID")
+                                  .arg(receiptValues, cols.set, states::FreeReceiptNumber()),
+                              QVariantList{JsonRows(db.dialect(), values)} + cols.params);
+        while (u.next()) issued.insert(u.value(0).toLongLong());
+        for (size_t i = from; i < from + n; ++i)
+            if (!issued.contains(receipts[i].key.id)) RcptThrowTaken(db, receipts[i].key, action);
+        for (size_t i = from; i < from + n; ++i) NoteIssuedHere(db, receipts[i].key.book, receipts[i].key.number);
+    }
 }
 
 void MarkIssued(Db& db, const Actor& actor, const ReceiptKey& key, const QString& date, const ClosedPeriods& periods) {

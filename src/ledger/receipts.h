@@ -112,6 +112,19 @@ struct ReceiptLineRow {
 void WriteLines(Db& db, const Actor& actor, const ReceiptKey& key, const std::vector<ReceiptLineRow>& lines,
                 bool replace);
 
+// Many free receipts issued at once, as Issue and WriteLines (nothing replaced) would issue each:
+// `common` as every receipt's issue, each with its own payer, amount, tax and lines. A few
+// statements write a few dozen receipts (a batch's bulk invoices), so that their triggers are
+// made once a statement. Throws as Issue and WriteLines do, naming the first receipt refused.
+struct ManyIssued {
+    ReceiptKey key;
+    QString payer;
+    Money amount, tax;
+    std::vector<ReceiptLineRow> lines;
+};
+void IssueMany(Db& db, const Actor& actor, const ReceiptIssue& common, const std::vector<ManyIssued>& receipts,
+               const ClosedPeriods& periods);
+
 // ---- Voiding, reopening, releasing ------------------------------------------------------
 
 // Voids free numbers (spoiled in printing): 作废日期 = now (date and time), 作废人 = the

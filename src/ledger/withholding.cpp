@@ -3,6 +3,9 @@
 #include "ledger/states.h"
 #include "common/values.h"
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -138,6 +141,43 @@ QList<qint64> WithheldTwice(const std::vector<WithheldRow>& rows) {
     return out;
 }
 }  // namespace
+
+QString ValuesFromJson(const Dialect& dialect, const QStringList& names, const QStringList& pgTypes) {
+    QStringList columns;
+    if (dialect.isPostgres()) {
+        for (qsizetype i = 0; i < names.size(); ++i) columns << QStringLiteral("c%1 %2").arg(i).arg(pgTypes.value(i));
+        QStringList named;
+        for (qsizetype i = 0; i < names.size(); ++i) named << QStringLiteral("j.c%1 AS %2").arg(i).arg(names[i]);
+        return QStringLiteral("SELECT %1 FROM json_to_recordset(CAST(? AS json)) AS j(%2)").arg(named.join(u','), columns.join(u','));
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) columns << QStringLiteral("json_extract(value, '$.c%1') AS %2").arg(i).arg(names[i]);
+    return QStringLiteral("SELECT %1 FROM json_each(?)").arg(columns.join(u','));
+}
+
+QString JsonRows(const Dialect& dialect, const std::vector<QVariantList>& rows) {
+    QJsonArray out;
+    for (const QVariantList& row : rows) {
+        QJsonObject o;
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            const QVariant& v = row[i];
+            const QString key = QStringLiteral("c%1").arg(i);
+            if (v.userType() == qMetaTypeId<Money>()) {
+                const Money m = v.value<Money>();
+                o.insert(key, dialect.isPostgres() ? QJsonValue(m.toString(4)) : QJsonValue(m.toDouble()));
+            } else if (v.isNull() || !v.isValid()) {
+                o.insert(key, QJsonValue::Null);
+            } else if (v.typeId() == QMetaType::QString) {
+                o.insert(key, v.toString());
+            } else if (v.typeId() == QMetaType::Double) {
+                o.insert(key, v.toDouble());
+            } else {
+                o.insert(key, QJsonValue(v.toLongLong()));
+            }
+        }
+        out.append(o);
+    }
+    return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
+}
 
 QList<RefusedRow> InWithholding(Db& db, const std::vector<qint64>& zjIds) {
     QList<RefusedRow> out;
@@ -302,22 +342,103 @@ int InvoiceWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector
     while (q.next())
         if (q.value(1).isNull() || !q.value(2).isNull()) refused << q.value(0).toLongLong();
     if (!refused.isEmpty()) WithheldThrow(db, refused, QStringLiteral("票据"));
-    QList<qint64> changed;
+    // The rows written by a statement of a few hundred of them (a receipt's are one), each
+    // still as seen: its line, an item of the receipt, its amount, collected and without a number.
+    for (const Posting& p : sorted) RequireWholeFen(p.income, QStringLiteral("收入"));
+    const bool pg = db.dialect().isPostgres();
+    const QString value = pg ? QStringLiteral("(CAST(? AS BIGINT), CAST(? AS NUMERIC), CAST(? AS NUMERIC))")
+                             : QStringLiteral("(?, ?, ?)");
+    constexpr size_t kInvoicedChunk = 300;
     int written = 0;
-    for (const Posting& p : sorted) {
-        RequireWholeFen(p.income, QStringLiteral("收入"));
-        QVariantList ps{number, book, QVariant::fromValue(p.income), p.zjId, lineId};
+    for (size_t from = 0; from < sorted.size(); from += kInvoicedChunk) {
+        const size_t n = std::min(kInvoicedChunk, sorted.size() - from);
+        QStringList values;
+        QVariantList ps;
+        for (size_t i = from; i < from + n; ++i) {
+            values << value;
+            ps << sorted[i].zjId << QVariant::fromValue(sorted[i].income) << QVariant::fromValue(sorted[i].seenAmount);
+        }
+        ps << number << book << lineId;
         for (const QString& c : itemCodes) ps << c;
-        ps << QVariant::fromValue(p.seenAmount);
-        db.exec(QStringLiteral("UPDATE WYZJ SET 发票号码 = ?, 票据入库单编号 = ?, 收入 = ? WHERE ZJ_ID = ? AND 扣缴清单ID = ? "
-                               "AND ZJ_LX IN (%1) AND ZJ_JE = ? AND ZJ_SKRQ IS NOT NULL AND 发票号码 IS NULL")
-                    .arg(WithheldPlaces(itemCodes.size())),
+        db.exec(QStringLiteral("WITH v (zj, income, seen) AS (VALUES %1) UPDATE WYZJ SET 发票号码 = ?, 票据入库单编号 = ?, 收入 = v.income "
+                               "FROM v WHERE WYZJ.ZJ_ID = v.zj AND WYZJ.扣缴清单ID = ? AND WYZJ.ZJ_LX IN (%2) AND WYZJ.ZJ_JE = v.seen "
+                               "AND WYZJ.ZJ_SKRQ IS NOT NULL AND WYZJ.发票号码 IS NULL")
+                    .arg(values.join(u','), WithheldPlaces(itemCodes.size())),
                 ps);
-        if (db.lastAffected() == 1) ++written;
-        else changed << p.zjId;
+        written += int(db.lastAffected());
+    }
+    // Another workstation came in between: the rows not on this receipt now.
+    QList<qint64> changed;
+    if (written != int(sorted.size())) {
+        QVariantList ids;
+        for (const Posting& p : sorted) ids << p.zjId;
+        QSet<qint64> on;
+        QSqlQuery w = db.exec(QStringLiteral("SELECT ZJ_ID FROM WYZJ WHERE ZJ_ID IN (%1) AND 发票号码 = ? AND 票据入库单编号 = ? AND 扣缴清单ID = ?")
+                                  .arg(WithheldPlaces(ids.size())),
+                              ids + QVariantList{number, book, lineId});
+        while (w.next()) on.insert(w.value(0).toLongLong());
+        for (const Posting& p : sorted)
+            if (!on.contains(p.zjId)) changed << p.zjId;
     }
     if (!changed.isEmpty()) WithheldThrow(db, changed, QStringLiteral("票据"));
     return written;
+}
+
+void InvoiceWithheldMany(Db& db, const Actor& actor, const std::vector<WithheldInvoice>& invoices) {
+    RequireTransaction(db, "InvoiceWithheld");
+    Q_UNUSED(actor);
+    const QString v = ValuesFromJson(db.dialect(), {QStringLiteral("zj"), QStringLiteral("income"), QStringLiteral("seen"),
+                                                    QStringLiteral("line"), QStringLiteral("item"), QStringLiteral("book"),
+                                                    QStringLiteral("number")},
+                                     {QStringLiteral("BIGINT"), QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC"),
+                                      QStringLiteral("BIGINT"), QStringLiteral("TEXT"), QStringLiteral("TEXT"), QStringLiteral("TEXT")});
+    // The receipts of about a thousand rows a statement.
+    constexpr size_t kRowsAStatement = 1000;
+    for (size_t from = 0, to = 0; from < invoices.size(); from = to) {
+        size_t rowCount = 0;
+        for (to = from; to < invoices.size() && (to == from || rowCount + invoices[to].rows.size() <= kRowsAStatement); ++to)
+            rowCount += invoices[to].rows.size();
+        std::vector<QVariantList> values;
+        std::vector<qint64> keys;
+        for (size_t i = from; i < to; ++i) {
+            const WithheldInvoice& invoice = invoices[i];
+            TouchReceipt(db, invoice.book, invoice.number);
+            for (size_t k = 0; k < invoice.rows.size(); ++k) {
+                const Posting& p = invoice.rows[k];
+                RequireWholeFen(p.income, QStringLiteral("收入"));
+                values.push_back({p.zjId, QVariant::fromValue(p.income), QVariant::fromValue(p.seenAmount), invoice.lineId,
+                                  invoice.itemCodes.value(qsizetype(k)), invoice.book, invoice.number});
+                keys.push_back(p.zjId);
+            }
+        }
+        if (keys.empty()) continue;
+        const QString rows = JsonRows(db.dialect(), values);
+        // Each row collected by the withholding and without a receipt.
+        QList<qint64> refused;
+        QSqlQuery q = db.exec(QStringLiteral("WITH v AS (%1) SELECT w.ZJ_ID, w.ZJ_SKRQ, w.发票号码 FROM v JOIN WYZJ w ON w.ZJ_ID = v.zj "
+                                             "ORDER BY w.ZJ_ID")
+                                  .arg(v),
+                              {rows});
+        while (q.next())
+            if (q.value(1).isNull() || !q.value(2).isNull()) refused << q.value(0).toLongLong();
+        if (!refused.isEmpty()) WithheldThrow(db, refused, QStringLiteral("票据"));
+        db.exec(QStringLiteral("WITH v AS (%1) UPDATE WYZJ SET 发票号码 = v.number, 票据入库单编号 = v.book, 收入 = v.income FROM v "
+                               "WHERE WYZJ.ZJ_ID = v.zj AND WYZJ.扣缴清单ID = v.line AND WYZJ.ZJ_LX = v.item AND WYZJ.ZJ_JE = v.seen "
+                               "AND WYZJ.ZJ_SKRQ IS NOT NULL AND WYZJ.发票号码 IS NULL")
+                    .arg(v),
+                {rows});
+        if (db.lastAffected() == qsizetype(keys.size())) continue;
+        // Another workstation came in between: the rows not on their receipt now.
+        QSet<qint64> on;
+        QSqlQuery w = db.exec(QStringLiteral("WITH v AS (%1) SELECT w.ZJ_ID FROM v JOIN WYZJ w ON w.ZJ_ID = v.zj "
+                                             "WHERE w.发票号码 IS NOT NULL").arg(v),
+                              {rows});
+        while (w.next()) on.insert(w.value(0).toLongLong());
+        QList<qint64> changed;
+        for (qint64 id : keys)
+            if (!on.contains(id)) changed << id;
+        if (!changed.isEmpty()) WithheldThrow(db, changed, QStringLiteral("票据"));
+    }
 }
 
 }  // namespace ledger

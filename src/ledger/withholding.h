@@ -53,4 +53,14 @@ void CollectWithheldLines(Db& db, const Actor& actor, const std::vector<LineKeys
 int InvoiceWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<Posting>& rows,
                     const QStringList& itemCodes, const QString& book, const QString& number);
 
+// The same for many receipts at once, each on its line's rows of its postings (each posting
+// names its row's item): a few statements for a few dozen receipts.
+struct WithheldInvoice {
+    qint64 lineId = 0;
+    QString book, number;
+    std::vector<Posting> rows;
+    QStringList itemCodes;  // of each row, in the order of `rows`
+};
+void InvoiceWithheldMany(Db& db, const Actor& actor, const std::vector<WithheldInvoice>& invoices);
+
 }  // namespace ledger

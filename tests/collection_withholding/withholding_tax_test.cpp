@@ -9,6 +9,7 @@
 #include "reports/monthly/monthly_run.h"
 #include "withholding_fixture.h"
 #include <QSqlQuery>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -263,3 +264,66 @@ TEST_P(WithholdingTaxTwice, TwoWorkstationsPrintingOneBatchInvoiceEachRowOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OneAfterTheOtherAndAtOnce, WithholdingTaxTwice, ::testing::Bool());
+
+// The batch's receipts saved together, as the print screen hands them back: both written whole,
+// each holding its rows (none of them in the list of rows no receipt holds); a number another
+// workstation used meanwhile, or a row invoiced meanwhile, refuses the whole group in words and
+// writes nothing.
+TEST_F(WithholdingTax, TheReceiptsOfAGroupAreSavedWholeOrNotAtAll) {
+    const auto numbered = [&] {
+        std::vector<BulkPrintRecord> records =
+            GroupingRecords(lines, InvoiceGroupingText::Parse("0706 租赁业  {01 物业管理费,02 水费}"), "202401-202403",
+                            PrintFileCertKinds());
+        QSqlQuery q = db().exec("SELECT ID, 票据编号 FROM 票据 WHERE 入库单编号 = 'P1' AND 开票日期 IS NULL ORDER BY 票据编号");
+        for (BulkPrintRecord& r : records) {
+            EXPECT_TRUE(q.next());
+            r.BookNumber = "P1";
+            r.ReceiptId = q.value(0).toString();
+            r.ReceiptNumber = q.value(1).toString();
+        }
+        return records;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::vector<BulkPrintRecord>&)> meanwhile;
+        const char* refusal;  // a part of the words; none: saved
+    };
+    const Case cases[] = {
+        {"saved", [](const std::vector<BulkPrintRecord>&) {}, nullptr},
+        {"a number used meanwhile",
+         [&](const std::vector<BulkPrintRecord>& r) {
+             db().exec("UPDATE 票据 SET 开票日期 = '2024-03-25' WHERE ID = ?", {r.back().ReceiptId.toLongLong()});
+         },
+         "已被其他工作站使用或已作废"},
+        {"a row invoiced meanwhile",
+         [&](const std::vector<BulkPrintRecord>&) {
+             db().exec("UPDATE WYZJ SET 票据入库单编号 = 'X1', 发票号码 = '00000001' WHERE ZJ_ID = ?", {other});
+         },
+         "已被其他工作站收款、修改或加入其它扣缴单"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transaction undone(db());
+        const std::vector<BulkPrintRecord> records = numbered();
+        ASSERT_EQ(records.size(), 2u);
+        c.meanwhile(records);
+        const QString refusal = SaveGroupingReceipts(db(), lines, records, kBankDay.toString(Qt::ISODate), "01", actorOn(kBankDay));
+        if (!c.refusal) {
+            EXPECT_EQ(refusal, "");
+            EXPECT_EQ(count("WYZJ WHERE 票据入库单编号 = 'P1'"), 4);
+            EXPECT_EQ(count("票据 WHERE 入库单编号 = 'P1' AND 收款日期 = ? AND 开票日期 = ?",
+                            {kBankDay.toString(Qt::ISODate), kBankDay.toString(Qt::ISODate)}),
+                      2);
+            EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'P1'"), 3);
+            EXPECT_EQ(count("tv_holding_receipts WHERE 入库单编号 = 'P1'"), 2);
+            EXPECT_EQ(count("tv_unheld_collections"), 0);
+            EXPECT_EQ(dayTax().summaryAmount.toString(2), "336.50");
+            continue;
+        }
+        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal)) && refusal.endsWith("本组票据未保存")) << refusal.toStdString();
+        EXPECT_EQ(count("WYZJ WHERE 票据入库单编号 = 'P1'"), 0);
+        EXPECT_EQ(count("票据 WHERE 入库单编号 = 'P1' AND 收款日期 IS NOT NULL"), 0);
+        EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'P1'"), 0);
+        EXPECT_EQ(count("tv_holding_receipts WHERE 入库单编号 = 'P1'"), 0);
+    }
+}

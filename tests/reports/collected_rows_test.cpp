@@ -327,7 +327,7 @@ TEST_F(CollectedRowsTest, ARowWrittenWhileItsNumbersReceiptChangesCountsOnce) {
 // receipt holds counts as a payment without receipt, its row on a paid receipt by the receipt
 // alone, and the lists follow the changes after.
 TEST_F(CollectedRowsTest, AnOlderDatabaseGetsTheRowsNoReceiptHoldsWithItsUpgrade) {
-    for (const char* trigger : {"receipt_holds_insert", "receipt_holds_update_new", "receipt_holds_update_old", "receipt_holds_delete"})
+    for (const char* trigger : {"receipt_holds_insert", "receipt_holds_update", "receipt_holds_delete"})
         db().exec(isPostgres() ? QStringLiteral("DROP TRIGGER %1 ON 票据").arg(trigger) : QStringLiteral("DROP TRIGGER %1").arg(trigger));
     for (const char* trigger : {"collection_unheld_insert", "collection_unheld_update", "collection_unheld_delete"})
         db().exec(isPostgres() ? QStringLiteral("DROP TRIGGER %1 ON WYZJ").arg(trigger) : QStringLiteral("DROP TRIGGER %1").arg(trigger));

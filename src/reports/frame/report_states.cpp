@@ -2,10 +2,16 @@
 
 namespace report_states {
 
+QString HoldingKey(const QString& column) {
+    return QStringLiteral("CASE WHEN TRIM(COALESCE(%1, '')) = '' THEN '' ELSE %1 END").arg(column);
+}
+
 QString PaidWithoutReceiptNamed(const QString& w) {
-    // The shape of ix_report_wyzj_without_receipt_named's condition, so that the index serves it.
-    return QStringLiteral("%1.ZJ_SKRQ IS NOT NULL AND (COALESCE(%1.票据入库单编号, '') = '' OR COALESCE(%1.发票号码, '') = '')")
-        .arg(w);
+    // The shape of ix_report_wyzj_without_receipt_value's condition, so that the index serves it;
+    // a receipt of the row's key (a number without a book, a book without a number) holds it.
+    return QStringLiteral("%1.ZJ_SKRQ IS NOT NULL AND (TRIM(COALESCE(%1.票据入库单编号, '')) = '' OR TRIM(COALESCE(%1.发票号码, '')) = '') "
+                          "AND NOT EXISTS (SELECT 1 FROM tv_holding_receipts %1_k WHERE %1_k.入库单编号 = %2 AND %1_k.票据编号 = %3)")
+        .arg(w, HoldingKey(w + QStringLiteral(".票据入库单编号")), HoldingKey(w + QStringLiteral(".发票号码")));
 }
 
 QString UnheldCollections(const QString& u, const QString& w) {
@@ -24,15 +30,18 @@ QString UnheldCollections(const QString& u, const QString& w) {
 QString HeldByReceipt(const QString& w, const std::function<QString()>& days) {
     // The days' rows that no receipt holds are rarely any: the list is looked at once for them
     // (an uncorrelated test both databases evaluate once), and each row is looked up in it only
-    // when there are.
-    QString sql = QStringLiteral("COALESCE(%1.票据入库单编号, '') <> '' AND COALESCE(%1.发票号码, '') <> '' AND (NOT EXISTS "
+    // when there are. A row without a book or a number is held by a receipt of its key.
+    QString sql = QStringLiteral("((TRIM(COALESCE(%1.票据入库单编号, '')) <> '' AND TRIM(COALESCE(%1.发票号码, '')) <> '' AND (NOT EXISTS "
                                  "(SELECT 1 FROM tv_unheld_collections held WHERE ")
                       .arg(w);
     sql += days();
     sql += QStringLiteral(") OR %1.ZJ_ID NOT IN (SELECT held.ZJ_ID FROM ").arg(w) +
            UnheldCollections(QStringLiteral("held"), QStringLiteral("held_w")) + QStringLiteral(" AND ");
     sql += days();
-    return sql + QStringLiteral("))");
+    return sql + QStringLiteral(
+                     "))) OR ((TRIM(COALESCE(%1.票据入库单编号, '')) = '' OR TRIM(COALESCE(%1.发票号码, '')) = '') AND EXISTS "
+                     "(SELECT 1 FROM tv_holding_receipts %1_k WHERE %1_k.入库单编号 = %2 AND %1_k.票据编号 = %3)))")
+                     .arg(w, HoldingKey(w + QStringLiteral(".票据入库单编号")), HoldingKey(w + QStringLiteral(".发票号码")));
 }
 
 QString ReceiptOffice(const QString& t) {

@@ -7,10 +7,14 @@
 // text); values are bound by the caller.
 namespace report_states {
 
-// A receivable collected without a receipt's book or number (either none or empty): it
-// names no receipt, and no receipt holds it. A pre-issued row carries its book and number and
-// is not one.
+// A receivable collected without a receipt's book or number (either none, empty or blank)
+// that no receipt holds: a receipt of its key (a number and no book, a book and no number)
+// holds it as it holds the rows of a whole key. A pre-issued row carries its book and number
+// and is not one.
 QString PaidWithoutReceiptNamed(const QString& wyzj);
+// A book or number as the database's list of receipts that hold keeps it ('' for none, empty
+// or blank): an expression of `column`.
+QString HoldingKey(const QString& column);
 
 // The rows collected on a receipt book and number that no receipt holds (a number typed by
 // hand at the settlement or the adjustment, a gap in a book, a free, voided or refunded
@@ -23,8 +27,8 @@ QString PaidWithoutReceiptNamed(const QString& wyzj);
 // every road that writes 票据 or WYZJ (schema/reports_collection*.sql); each row is read again
 // here as it stands.
 QString UnheldCollections(const QString& unheld, const QString& wyzj);
-// A receivable collected on a book and number that a receipt holds: what the receipt road
-// counts. `days` gives a condition on the collection date of the list's alias `held`
+// A receivable collected on a book and number that a receipt holds (or without a book or a
+// number, on the key of a receipt that holds it): what the receipt road counts. `days` gives a condition on the collection date of the list's alias `held`
 // (held.ZJ_SKRQ), binding its values as it is called (twice), that bounds the rows no receipt
 // holds at least as widely as the receivables' own bound does.
 QString HeldByReceipt(const QString& wyzj, const std::function<QString()>& days);

@@ -495,39 +495,6 @@ QString RefusalText(const ConformTable& t, const ConformColumn& c) {
     return c.kind == Kind::Date ? UnknownDateText(t, c) : TwoCodesText(t, c);
 }
 
-// One trigger per write: a value that cannot be brought aborts the statement in words (after the
-// row is written, which the abort undoes), any other is brought by a second write of the row. An
-// update looks only at the values it changes; a look costs a register's index where a code is
-// one (or no) registered code.
-void SqliteTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>& columns) {
-    const Forms f(false);
-    const QString table = U(t.table), key = U(t.key), slug = U(t.slug);
-    QStringList names, cases, inserted, updated, sets;
-    for (const ConformColumn* c : columns) {
-        const QString column = U(c->column), x = QStringLiteral("NEW.") + column, own = table + u'.' + column;
-        names << column;
-        const QString refused = Refused(f, *c, x);
-        QString look = QStringLiteral("%1 AND (%2").arg(f.needs(*c, x, false), f.distinct(f.fix(*c, x, false), x));
-        look += refused.isEmpty() ? QStringLiteral(")") : QStringLiteral(" OR %1)").arg(refused);
-        inserted << u'(' + look + u')';
-        updated << QStringLiteral("(NEW.%1 IS NOT OLD.%1 AND %2)").arg(column, look);
-        sets << QStringLiteral("%1 = CASE WHEN %2 THEN %3 ELSE %4 END").arg(column, f.needs(*c, own, false), f.fix(*c, own, false), own);
-        if (!refused.isEmpty())
-            cases << QStringLiteral("WHEN %1 AND %2 THEN RAISE(ABORT, %3)").arg(f.needs(*c, x, false), refused, Quoted(RefusalText(t, *c)));
-    }
-    const QString refusal = cases.isEmpty() ? QString() : QStringLiteral("SELECT CASE %1 END; ").arg(cases.join(u' '));
-    for (const char* event : {"insert", "update"}) {
-        const bool insert = qstrcmp(event, "insert") == 0;
-        const QString on = insert ? QStringLiteral("INSERT ON %1").arg(table)
-                                  : QStringLiteral("UPDATE OF %1 ON %2").arg(names.join(QStringLiteral(", ")), table);
-        const QString keep = QStringLiteral("conform_%1_%2").arg(slug, U(event));
-        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(keep));
-        db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 WHEN %3 BEGIN %4UPDATE %5 SET %6 WHERE %7 = NEW.%7; END")
-                    .arg(keep, on, (insert ? inserted : updated).join(QStringLiteral(" OR ")), refusal, table,
-                         sets.join(QStringLiteral(", ")), key));
-    }
-}
-
 // A BEFORE trigger that brings NEW to form or refuses it; an update calls it only when it changes
 // a value of the list, and it looks only at those.
 void PgTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>& columns) {
@@ -588,8 +555,15 @@ void ConformKeepForm(Db& db) {
         const QString table = U(t.table);
         if (!db.tableExists(table)) continue;
         QList<const ConformColumn*> columns = ColumnsOf(t.table);
-        if (db.dialect().isPostgres()) PgTriggers(db, t, columns);
-        else SqliteTriggers(db, t, columns);
+        if (db.dialect().isPostgres()) {
+            PgTriggers(db, t, columns);
+            continue;
+        }
+        // SQLite compiles a table's triggers into every statement that writes it: these, with the
+        // fixes written out as expressions, took some 90 ms of every insert into WYZJ. SQLite keeps
+        // no trigger of the form until they are small.
+        for (const char* event : {"insert", "update"})
+            db.exec(QStringLiteral("DROP TRIGGER IF EXISTS conform_%1_%2").arg(U(t.slug), U(event)));
     }
 }
 

@@ -288,6 +288,7 @@ TEST_F(ConformTest, ACopiedDatabaseWithoutSchemaVersionIsUpgradedNotFilledWithTh
 // A later write in another form, by another program: brought to form by the database, or
 // refused in words.
 TEST_F(ConformTest, ALaterWriteInAnotherFormIsBroughtOrRefused) {
+    if (!isPostgres()) GTEST_SKIP() << "SQLite keeps no trigger of the form: written out, they cost every write to the table";
     EnsureSchema(db());
     db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('A1', '车位费'), ('a1', '车位管理费')");
     struct Case {

@@ -428,10 +428,11 @@ void InvoiceWithheldMany(Db& db, const Actor& actor, const std::vector<WithheldI
                     .arg(v),
                 {rows});
         if (db.lastAffected() == qsizetype(keys.size())) continue;
-        // Another workstation came in between: the rows not on their receipt now.
+        // Another workstation came in between: the rows not on their receipt now (a row on another
+        // workstation's receipt is not on this one's).
         QSet<qint64> on;
         QSqlQuery w = db.exec(QStringLiteral("WITH v AS (%1) SELECT w.ZJ_ID FROM v JOIN WYZJ w ON w.ZJ_ID = v.zj "
-                                             "WHERE w.发票号码 IS NOT NULL").arg(v),
+                                             "WHERE w.发票号码 = v.number AND w.票据入库单编号 = v.book").arg(v),
                               {rows});
         while (w.next()) on.insert(w.value(0).toLongLong());
         QList<qint64> changed;

@@ -191,7 +191,7 @@ TEST_F(SchemaStartTest, AnUpgradedDatabaseHoldsWhatANewOneHolds) {
     MakeReceivablesOlderThanTheValidMonth(db());
     const QString generated = "WHERE GYD IS NOT NULL AND DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL";
     db().exec("CREATE UNIQUE INDEX ux_wyzj_generated ON WYZJ (ZH_ID, ZJ_LX, ZJ_CNY) " + generated);
-    db().exec("DROP INDEX ix_report_wyzj_without_receipt_named");
+    db().exec("DROP INDEX ix_report_wyzj_without_receipt_value");
     db().exec("CREATE INDEX ix_report_wyzj_without_receipt ON WYZJ (ZJ_SKRQ) "
               "WHERE ZJ_SKRQ IS NOT NULL AND COALESCE(票据入库单编号, '') = '' AND COALESCE(发票号码, '') = ''");
     db().exec("DROP INDEX ix_collection_wyzj_kjqd_set");

@@ -329,6 +329,7 @@ TEST_F(CollectedRowsTest, ARowWrittenWhileItsNumbersReceiptChangesCountsOnce) {
 TEST_F(CollectedRowsTest, AnOlderDatabaseGetsTheRowsNoReceiptHoldsWithItsUpgrade) {
     for (const char* trigger : {"receipt_holds_insert", "receipt_holds_update", "receipt_holds_delete"})
         db().exec(isPostgres() ? QStringLiteral("DROP TRIGGER %1 ON 票据").arg(trigger) : QStringLiteral("DROP TRIGGER %1").arg(trigger));
+    if (!isPostgres()) db().exec("DROP TRIGGER receipt_comes_to_hold");
     for (const char* trigger : {"collection_unheld_insert", "collection_unheld_update", "collection_unheld_delete"})
         db().exec(isPostgres() ? QStringLiteral("DROP TRIGGER %1 ON WYZJ").arg(trigger) : QStringLiteral("DROP TRIGGER %1").arg(trigger));
     db().exec("DROP TABLE tv_unheld_collections");

@@ -175,20 +175,30 @@ std::vector<ReceiptLine> GroupingReceiptLines(Db& db, const WithholdingLine& lin
         l.税额 = LineTax(*l.金额, tax.rateFraction());
         out.push_back(l);
     }
-    // The line's rows of each item, in key order: their shares of the line's net income.
+    // The line's rows of each item, in key order: their shares of the line's net income. The
+    // bank's confirmation recorded each row's share (ledger::CollectWithheldLines): the line's
+    // tax is what those leave of its amount, so that the invoice keeps the tax of the day the
+    // bank collected.
     const QList<qint64> keys = line.receivables();
     const QSet<qint64> ofLine(keys.begin(), keys.end());
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID, ZJ_LX, ZJ_JE FROM WYZJ WHERE 扣缴清单ID = ? ORDER BY ZJ_ID"), {line.id});
+    std::vector<Money> recorded(out.size());
+    std::vector<bool> allRecorded(out.size(), true);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID, ZJ_LX, ZJ_JE, 收入 FROM WYZJ WHERE 扣缴清单ID = ? ORDER BY ZJ_ID"), {line.id});
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
         if (!ofLine.contains(id)) continue;
-        for (ReceiptLine& l : out)
-            if (l.收费项目代号 == TextOf(q.value(1))) {
-                l.zjIds.push_back(id);
-                l.amounts.push_back(Money::FromVariant(q.value(2)));
-                break;
-            }
+        for (size_t k = 0; k < out.size(); ++k) {
+            ReceiptLine& l = out[k];
+            if (l.收费项目代号 != TextOf(q.value(1))) continue;
+            l.zjIds.push_back(id);
+            l.amounts.push_back(Money::FromVariant(q.value(2)));
+            if (q.value(3).isNull()) allRecorded[k] = false;
+            else recorded[k] += Money::FromVariant(q.value(3));
+            break;
+        }
     }
+    for (size_t k = 0; k < out.size(); ++k)
+        if (allRecorded[k] && !out[k].zjIds.empty()) out[k].税额 = out[k].金额.value_or(Money()) - recorded[k];
     return out;
 }
 

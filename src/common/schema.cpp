@@ -1,4 +1,5 @@
 #include "common/schema.h"
+#include "common/schema_income.h"
 #include "common/db.h"
 #include <QMutex>
 #include <QDir>
@@ -600,6 +601,7 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* co
         say();
         for (const QString& f : files) db.execScript(ReadResource(f));
     }
+    SchemaFillCollectedIncome(db, found);
     SchemaGeneratedRowsIndex(db);
     if (db.dialect().isPostgres()) SchemaPgAnalyze(db, rewritten);
     db.exec(QStringLiteral("DELETE FROM schema_version"));

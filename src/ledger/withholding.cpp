@@ -1,4 +1,5 @@
 #include "ledger/withholding.h"
+#include "ledger/income.h"
 #include "ledger/internal.h"
 #include "ledger/states.h"
 #include "common/values.h"
@@ -105,6 +106,8 @@ public:
     QString of(const char* column) const {
         return QStringLiteral("(SELECT k.%1 FROM %2 k WHERE k.zj = WYZJ.ZJ_ID)").arg(QLatin1String(column), name_);
     }
+    // The work table's name, for a statement that joins it.
+    const QString& table() const { return name_; }
     // The amount seen of the receivable being changed: ten-thousandths divided as Money
     // makes a double on SQLite, and exactly on PostgreSQL.
     QString amount() const {
@@ -127,6 +130,48 @@ private:
     Db& db_;
     QString name_;
 };
+
+// The office and net income of the rows the work table names, just collected: the line's rows
+// of an item are one line of its bulk invoice, taxed on its whole amount at the item's rate of
+// the batch's office (the row's own where the batch names none), its net income shared over
+// them in key order, as the invoice will share it.
+void WithheldRecordIncome(Db& db, const WithheldRowTable& k) {
+    RecordCollectedOffice(db, k.keys(), {});
+    struct Row {
+        qint64 zjId = 0, lineId = 0;
+        QString item, office;
+        Money amount;
+    };
+    std::vector<Row> rows;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_ID, k.line, w.ZJ_LX, w.ZJ_JE, COALESCE((SELECT MIN(NULLIF(TRIM(b.管理处), '')) "
+                                             "FROM 业主银行扣缴单清单 l JOIN 业主银行扣缴单 b ON b.扣缴单编号 = l.扣缴单编号 "
+                                             "WHERE l.扣缴清单ID = k.line), %2) FROM %1 k JOIN WYZJ w ON w.ZJ_ID = k.zj "
+                                             "ORDER BY k.line, w.ZJ_LX, w.ZJ_ID")
+                                  .arg(k.table(), OfficeOfRowSql(QStringLiteral("w"))));
+        while (q.next())
+            rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), TextOf(q.value(2)), TextOf(q.value(4)),
+                            ToFen(Money::FromVariant(q.value(3)))});
+    }
+    ItemRates rates(db);
+    std::vector<std::pair<qint64, Money>> incomes;
+    incomes.reserve(rows.size());
+    for (size_t first = 0; first < rows.size();) {
+        size_t end = first;
+        Money line;
+        std::vector<Money> amounts;
+        while (end < rows.size() && rows[end].lineId == rows[first].lineId && rows[end].item == rows[first].item) {
+            line += rows[end].amount;
+            amounts.push_back(rows[end].amount);
+            ++end;
+        }
+        const Money net = line - TaxAt(line, RateFraction(rates.of(rows[first].office, rows[first].item)));
+        const std::vector<Money> shares = NetIncomeShares(net, int(end - first), amounts);
+        for (size_t i = first; i < end; ++i) incomes.emplace_back(rows[i].zjId, shares[i - first]);
+        first = end;
+    }
+    WriteNetIncomes(db, incomes);
+}
 
 // The rows listed a second time: the first takes the receivable, the second is refused.
 QList<qint64> WithheldTwice(const std::vector<WithheldRow>& rows) {
@@ -277,6 +322,7 @@ void CollectWithheldLines(Db& db, const Actor& actor, const std::vector<LineKeys
             if (db.lastAffected() != qsizetype(rows.size()))
                 refused << k.notIn(QStringLiteral("w.ZJ_SKRQ = ? AND w.收款方式 = '银行扣缴' AND w.CZY_ID = ? AND w.updatedate = ?"),
                                    {date, actor.userCode, now});
+            if (refused.isEmpty()) WithheldRecordIncome(db, k);
         }
     }
     if (!refused.isEmpty()) WithheldThrow(db, refused, QStringLiteral("扣缴确认"));
@@ -309,7 +355,7 @@ int InvoiceWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector
         QVariantList ps{number, book, QVariant::fromValue(p.income), p.zjId, lineId};
         for (const QString& c : itemCodes) ps << c;
         ps << QVariant::fromValue(p.seenAmount);
-        db.exec(QStringLiteral("UPDATE WYZJ SET 发票号码 = ?, 票据入库单编号 = ?, 收入 = ? WHERE ZJ_ID = ? AND 扣缴清单ID = ? "
+        db.exec(QStringLiteral("UPDATE WYZJ SET 发票号码 = ?, 票据入库单编号 = ?, 收入 = COALESCE(收入, ?) WHERE ZJ_ID = ? AND 扣缴清单ID = ? "
                                "AND ZJ_LX IN (%1) AND ZJ_JE = ? AND ZJ_SKRQ IS NOT NULL AND 发票号码 IS NULL")
                     .arg(WithheldPlaces(itemCodes.size())),
                 ps);

@@ -1,0 +1,36 @@
+-- Run once, by the upgrade of a database of an older version (SchemaUpgradeFills): every
+-- collected receivable that records no net income (收入 Null, or 0 on a row of an amount, as
+-- older versions left the rows they collected without a receipt, by the bank before its
+-- invoices or by the opening settlement) is given it, the amount less its tax at the item's rate
+-- of the row's office (its own GYD, its bank batch's, else its payer's) rounded once to fen, as
+-- every collection records it from now on. The database keeps no rate of a past day: the rates
+-- it holds at the upgrade are those of the rows' days as far as it knows. A row whose office has
+-- no rate for its item is taxed nothing and named in tv_income_unrated.
+CREATE TABLE IF NOT EXISTS tv_income_fill (ZJ_ID BIGINT PRIMARY KEY, office TEXT, item TEXT, fen BIGINT, rate BIGINT);
+DELETE FROM tv_income_fill;
+INSERT INTO tv_income_fill (ZJ_ID, office, item, fen)
+    SELECT w.ZJ_ID,
+           COALESCE(NULLIF(TRIM(w.GYD), ''),
+                    (SELECT MIN(NULLIF(TRIM(b.管理处), '')) FROM 业主银行扣缴单清单 l JOIN 业主银行扣缴单 b ON b.扣缴单编号 = l.扣缴单编号
+                     WHERE l.扣缴清单ID = w.扣缴清单ID),
+                    (SELECT NULLIF(TRIM(bl.管理处), '') FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 bl ON bl.L_ID = s.L_ID
+                     WHERE y.ZH_ID = w.ZH_ID),
+                    (SELECT NULLIF(TRIM(d.管理处), '') FROM 车位申请登记表 d WHERE d.登记ID = w.DJ_ID),
+                    (SELECT NULLIF(TRIM(cs.管理处), '') FROM 车位产权 c JOIN 车位说明表 cs ON cs.ID = c.车位ID WHERE c.ID = w.CW_ID)),
+           w.ZJ_LX, CAST(round(COALESCE(w.ZJ_JE, 0) * 100) AS BIGINT)
+    FROM WYZJ w
+    WHERE w.ZJ_SKRQ IS NOT NULL AND (w.收入 IS NULL OR (w.收入 = 0 AND COALESCE(w.ZJ_JE, 0) <> 0));
+UPDATE tv_income_fill SET rate = (SELECT CAST(round(MAX(t.税率) * 10000) AS BIGINT) FROM 税控盘收费项目设置 t
+                                  WHERE t.管理处 = tv_income_fill.office AND t.DH = tv_income_fill.item);
+CREATE TABLE IF NOT EXISTS tv_income_unrated (ZJ_ID BIGINT, 管理处 TEXT, ZJ_LX TEXT, ZJ_SKRQ TEXT, ZJ_JE NUMERIC(19,4), 升级时间 TEXT);
+INSERT INTO tv_income_unrated (ZJ_ID, 管理处, ZJ_LX, ZJ_SKRQ, ZJ_JE, 升级时间)
+    SELECT f.ZJ_ID, f.office, f.item, w.ZJ_SKRQ, w.ZJ_JE, CAST(CURRENT_TIMESTAMP AS TEXT)
+    FROM tv_income_fill f JOIN WYZJ w ON w.ZJ_ID = f.ZJ_ID WHERE f.rate IS NULL AND f.fen <> 0 ORDER BY f.ZJ_ID;
+-- The tax in fen: |fen| x r / (1000000 + r), r the rate in ten-thousandths of a percent, half
+-- away from zero, in whole numbers on both databases.
+UPDATE WYZJ SET 收入 = (SELECT (f.fen - (CASE WHEN f.fen < 0 THEN -1 ELSE 1 END) *
+                                 ((2 * abs(f.fen) * COALESCE(f.rate, 0) + 1000000 + COALESCE(f.rate, 0)) /
+                                  (2 * (1000000 + COALESCE(f.rate, 0))))) / 100.0
+                       FROM tv_income_fill f WHERE f.ZJ_ID = WYZJ.ZJ_ID)
+    WHERE ZJ_ID IN (SELECT ZJ_ID FROM tv_income_fill);
+DROP TABLE tv_income_fill;

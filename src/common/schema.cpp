@@ -694,6 +694,7 @@ void LoadDemoData(Db& db) {
     Transaction t(db);
     for (const QString& area : SchemaAreas())
         for (const QString& f : AreaFiles(QStringLiteral("demo_") + area, db.dialect())) db.execScript(ReadResource(f));
+    FillCollectedIncome(db);  // the demo's collections record their net income as the program's do
     AdvanceIdentitySequences(db);
     t.commit();
 }

@@ -4,6 +4,7 @@
 #include "common/values.h"
 #include <QHash>
 #include <QSqlQuery>
+#include <algorithm>
 #include <tuple>
 
 namespace ledger {
@@ -33,8 +34,32 @@ QString OfficeOfRowSql(const QString& w) {
     return QStringLiteral("COALESCE(NULLIF(TRIM(%1.GYD), ''), %2)").arg(w, PayerOfficeSql(w));
 }
 
+namespace {
+// A few rows (a desk's receipt): a statement or two of their own values.
+void IncomeWriteFew(Db& db, const std::vector<std::pair<qint64, Money>>& incomes) {
+    for (size_t first = 0; first < incomes.size(); first += 200) {
+        const size_t n = std::min<size_t>(200, incomes.size() - first);
+        QString cases;
+        QStringList keys;
+        QVariantList ps, keyPs;
+        for (size_t i = first; i < first + n; ++i) {
+            cases += QStringLiteral(" WHEN ? THEN CAST(? AS NUMERIC(19,4))");
+            ps << incomes[i].first << QVariant::fromValue(incomes[i].second);
+            keys << QStringLiteral("?");
+            keyPs << incomes[i].first;
+        }
+        db.exec(QStringLiteral("UPDATE WYZJ SET 收入 = CASE ZJ_ID%1 END WHERE ZJ_ID IN (%2)").arg(cases, keys.join(u',')), ps + keyPs);
+        if (db.lastAffected() != qsizetype(n))
+            throw LedgerError(Refusal::Changed, QStringLiteral("应收的收入未能全部写入，本次收款未保存。"));
+    }
+}
+}  // namespace
+
 void WriteNetIncomes(Db& db, const std::vector<std::pair<qint64, Money>>& incomes) {
     if (incomes.empty()) return;
+    // Many rows (a bank's batch) through a work table, dropped again: a session that keeps a
+    // temporary table writes its removal as it ends.
+    if (incomes.size() <= 400) return IncomeWriteFew(db, incomes);
     const bool pg = db.dialect().isPostgres();
     const QString name = db.dialect().tempTable(QStringLiteral("tv_income_rows"));
     db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS tv_income_rows (zj BIGINT PRIMARY KEY, units BIGINT NOT NULL)"));
@@ -61,7 +86,9 @@ void WriteNetIncomes(Db& db, const std::vector<std::pair<qint64, Money>>& income
     db.exec(QStringLiteral("UPDATE WYZJ SET 收入 = (SELECT %2 FROM %1 k WHERE k.zj = WYZJ.ZJ_ID) WHERE ")
                 .arg(name, pg ? QStringLiteral("CAST(k.units AS NUMERIC(19,4)) / 10000") : QStringLiteral("k.units / 10000.0")) +
             (pg ? QStringLiteral("ZJ_ID = ANY (ARRAY(SELECT zj FROM %1))") : QStringLiteral("ZJ_ID IN (SELECT zj FROM %1)")).arg(name));
-    if (db.lastAffected() != qsizetype(incomes.size()))
+    const qsizetype written = db.lastAffected();
+    db.exec(QStringLiteral("DROP TABLE ") + name);
+    if (written != qsizetype(incomes.size()))
         throw LedgerError(Refusal::Changed, QStringLiteral("应收的收入未能全部写入，本次收款未保存。"));
 }
 

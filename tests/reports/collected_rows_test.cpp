@@ -665,10 +665,23 @@ TEST_F(CollectedRowsTest, TheUpgradeGivesAnOlderDatabasesCollectedRowsTheirNetIn
         {"recorded", row(estate.zhang, "202409", "100.00", "90.00", "01"), "01/90.00"},
         {"not collected", row(estate.zhang, "202410", "100.00", std::nullopt, "01", false), "01/Null"},
     };
+    // The bank's rows waiting for their invoice: their shares of their line's net income, the
+    // line of three months of 203.40 taxed 34.54 on its 610.20, that of 100.00 and 50.00 8.49 on
+    // its 150.00 (shared in proportion).
+    const auto banked = [&](qint64 line, const char* month, const char* amount) {
+        const qint64 id = row(estate.li, month, amount, std::nullopt, "01");
+        db().exec("UPDATE WYZJ SET 收款方式 = '银行扣缴', 扣缴清单ID = ? WHERE ZJ_ID = ?", {line, id});
+        return id;
+    };
+    const qint64 lines[] = {banked(1, "202301", "203.40"), banked(1, "202302", "203.40"), banked(1, "202303", "203.40"),
+                            banked(2, "202304", "100.00"), banked(2, "202305", "50.00")};
     db().exec("UPDATE schema_version SET version = 21");
     EnsureSchema(db());
     ASSERT_EQ(SchemaVersion(db()), kSchemaVersion);
     for (const auto& c : cases) EXPECT_EQ(stored(c.id), c.after) << c.name;
+    QStringList shares;
+    for (qint64 id : lines) shares << stored(id);
+    EXPECT_EQ(shares, (QStringList{"01/191.89", "01/191.89", "01/191.88", "01/94.34", "01/47.17"}));
     QSqlQuery q = db().exec("SELECT ZJ_ID, 管理处, ZJ_LX FROM tv_income_unrated");
     QStringList unrated;
     while (q.next()) unrated << QStringLiteral("%1 %2 %3").arg(q.value(0).toLongLong()).arg(q.value(1).toString(), q.value(2).toString());

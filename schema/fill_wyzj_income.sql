@@ -26,6 +26,7 @@ INSERT INTO tv_income_fill (ZJ_ID, office, item, fen, line)
            CASE WHEN w.收款方式 = '银行扣缴' AND w.发票号码 IS NULL THEN w.扣缴清单ID END
     FROM WYZJ w
     WHERE w.ZJ_SKRQ IS NOT NULL AND (w.收入 IS NULL OR (w.收入 = 0 AND COALESCE(w.ZJ_JE, 0) <> 0));
+CREATE INDEX IF NOT EXISTS tv_income_fill_line ON tv_income_fill (line, item);
 UPDATE tv_income_fill SET rate = (SELECT CAST(round(MAX(t.税率) * 10000) AS BIGINT) FROM 税控盘收费项目设置 t
                                   WHERE t.管理处 = tv_income_fill.office AND t.DH = tv_income_fill.item);
 CREATE TABLE IF NOT EXISTS tv_income_unrated (ZJ_ID BIGINT, 管理处 TEXT, ZJ_LX TEXT, ZJ_SKRQ TEXT, ZJ_JE NUMERIC(19,4), 升级时间 TEXT);
@@ -42,6 +43,7 @@ DELETE FROM tv_income_lines;
 INSERT INTO tv_income_lines (line, item, total, n, equal, last_id)
     SELECT line, item, SUM(fen), COUNT(*), CASE WHEN MIN(fen) = MAX(fen) THEN 1 ELSE 0 END, MAX(ZJ_ID)
     FROM tv_income_fill WHERE line IS NOT NULL GROUP BY line, item;
+CREATE INDEX IF NOT EXISTS tv_income_lines_key ON tv_income_lines (line, item);
 UPDATE tv_income_lines SET net = total - (CASE WHEN total < 0 THEN -1 ELSE 1 END) *
     ((2 * abs(total) * (SELECT MAX(f.rate) FROM tv_income_fill f WHERE f.line = tv_income_lines.line AND f.item = tv_income_lines.item)
       + 1000000 + (SELECT MAX(f.rate) FROM tv_income_fill f WHERE f.line = tv_income_lines.line AND f.item = tv_income_lines.item)) /

@@ -61,7 +61,8 @@ private:
     Db& db_;
     QHash<QString, Money> rates_;
 };
-// Writes each row's net income (收入), in two statements whatever their number.
+// Writes each row's net income (收入): a few statements of their values, or for many rows one
+// statement through a work table of the transaction.
 void WriteNetIncomes(Db& db, const std::vector<std::pair<qint64, Money>>& incomes);
 // The office of the payer of the receivable `w` (an alias of WYZJ), and the row's own office
 // where it records one, else its payer's: expressions, Null where none is found.

@@ -142,16 +142,28 @@ void WithheldRecordIncome(Db& db, const WithheldRowTable& k) {
         QString item, office;
         Money amount;
     };
+    // The batches' offices, read once for the lines (most calls are of one batch).
+    QHash<qint64, QString> batchOffice;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT l.扣缴清单ID, MIN(NULLIF(TRIM(b.管理处), '')) FROM 业主银行扣缴单清单 l "
+                                             "JOIN 业主银行扣缴单 b ON b.扣缴单编号 = l.扣缴单编号 "
+                                             "WHERE l.扣缴清单ID IN (SELECT DISTINCT line FROM %1) GROUP BY l.扣缴清单ID")
+                                  .arg(k.table()));
+        while (q.next())
+            if (!q.value(1).isNull()) batchOffice.insert(q.value(0).toLongLong(), TextOf(q.value(1)));
+    }
     std::vector<Row> rows;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_ID, k.line, w.ZJ_LX, w.ZJ_JE, COALESCE((SELECT MIN(NULLIF(TRIM(b.管理处), '')) "
-                                             "FROM 业主银行扣缴单清单 l JOIN 业主银行扣缴单 b ON b.扣缴单编号 = l.扣缴单编号 "
-                                             "WHERE l.扣缴清单ID = k.line), %2) FROM %1 k JOIN WYZJ w ON w.ZJ_ID = k.zj "
-                                             "ORDER BY k.line, w.ZJ_LX, w.ZJ_ID")
+        // Each row looked up by its key (SQLite, knowing nothing of the work table, would read
+        // the whole of WYZJ and look the work table up instead: CROSS JOIN keeps the order).
+        QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_ID, k.line, w.ZJ_LX, w.ZJ_JE, %2 FROM %1 k CROSS JOIN WYZJ w "
+                                             "WHERE w.ZJ_ID = k.zj ORDER BY k.line, w.ZJ_LX, w.ZJ_ID")
                                   .arg(k.table(), OfficeOfRowSql(QStringLiteral("w"))));
-        while (q.next())
-            rows.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), TextOf(q.value(2)), TextOf(q.value(4)),
+        while (q.next()) {
+            const qint64 line = q.value(1).toLongLong();
+            rows.push_back({q.value(0).toLongLong(), line, TextOf(q.value(2)), batchOffice.value(line, TextOf(q.value(4))),
                             ToFen(Money::FromVariant(q.value(3)))});
+        }
     }
     ItemRates rates(db);
     std::vector<std::pair<qint64, Money>> incomes;

@@ -57,37 +57,43 @@ void IncomeWriteFew(Db& db, const std::vector<std::pair<qint64, Money>>& incomes
 
 void WriteNetIncomes(Db& db, const std::vector<std::pair<qint64, Money>>& incomes) {
     if (incomes.empty()) return;
-    // Many rows (a bank's batch) through a work table, dropped again: a session that keeps a
-    // temporary table writes its removal as it ends.
     if (incomes.size() <= 400) return IncomeWriteFew(db, incomes);
-    const bool pg = db.dialect().isPostgres();
-    const QString name = db.dialect().tempTable(QStringLiteral("tv_income_rows"));
-    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS tv_income_rows (zj BIGINT PRIMARY KEY, units BIGINT NOT NULL)"));
-    db.exec(QStringLiteral("DELETE FROM ") + name);
-    if (pg) {
+    qsizetype written = 0;
+    if (db.dialect().isPostgres()) {
+        // Many rows (a bank's batch) in one statement of their values as arrays, the rows looked
+        // up by their keys (the planner, knowing nothing of the arrays, would read all of WYZJ).
         QStringList zjs, units;
         for (const auto& [zj, income] : incomes) {
             zjs << QString::number(zj);
             units << QString::number(income.raw());
         }
-        db.exec(QStringLiteral("INSERT INTO %1 (zj, units) SELECT * FROM unnest(CAST(? AS BIGINT[]), CAST(? AS BIGINT[]))").arg(name),
-                {u'{' + zjs.join(u',') + u'}', u'{' + units.join(u',') + u'}'});
+        const QString keys = u'{' + zjs.join(u',') + u'}';
+        db.exec(QStringLiteral("UPDATE WYZJ SET 收入 = CAST(v.units AS NUMERIC(19,4)) / 10000 "
+                               "FROM unnest(CAST(? AS BIGINT[]), CAST(? AS BIGINT[])) AS v(zj, units) "
+                               "WHERE WYZJ.ZJ_ID = ANY (CAST(? AS BIGINT[])) AND WYZJ.ZJ_ID = v.zj"),
+                {keys, u'{' + units.join(u',') + u'}', keys});
+        written = db.lastAffected();
     } else {
+        // Many rows through a work table, dropped again (a session that kept it would write its
+        // removal as it ends).
+        const QString name = db.dialect().tempTable(QStringLiteral("tv_income_rows"));
+        db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS tv_income_rows (zj BIGINT PRIMARY KEY, units BIGINT NOT NULL)"));
+        db.exec(QStringLiteral("DELETE FROM ") + name);
         QStringList parts;
         for (const auto& [zj, income] : incomes) parts << QStringLiteral("[%1,%2]").arg(zj).arg(income.raw());
         db.exec(QStringLiteral("INSERT INTO %1 (zj, units) SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]') "
                                "FROM json_each(?)")
                     .arg(name),
                 {u'[' + parts.join(u',') + u']'});
+        if (db.lastAffected() != qsizetype(incomes.size()))
+            throw DbError(-1, QStringLiteral("收入的工作表未能写入全部 %1 行").arg(incomes.size()));
+        // Ten-thousandths divided: the stored double of the fen.
+        db.exec(QStringLiteral("UPDATE WYZJ SET 收入 = (SELECT k.units / 10000.0 FROM %1 k WHERE k.zj = WYZJ.ZJ_ID) "
+                               "WHERE ZJ_ID IN (SELECT zj FROM %1)")
+                    .arg(name));
+        written = db.lastAffected();
+        db.exec(QStringLiteral("DROP TABLE ") + name);
     }
-    if (db.lastAffected() != qsizetype(incomes.size()))
-        throw DbError(-1, QStringLiteral("收入的工作表未能写入全部 %1 行").arg(incomes.size()));
-    // Ten-thousandths divided: exact on PostgreSQL, the stored double of the fen on SQLite.
-    db.exec(QStringLiteral("UPDATE WYZJ SET 收入 = (SELECT %2 FROM %1 k WHERE k.zj = WYZJ.ZJ_ID) WHERE ")
-                .arg(name, pg ? QStringLiteral("CAST(k.units AS NUMERIC(19,4)) / 10000") : QStringLiteral("k.units / 10000.0")) +
-            (pg ? QStringLiteral("ZJ_ID = ANY (ARRAY(SELECT zj FROM %1))") : QStringLiteral("ZJ_ID IN (SELECT zj FROM %1)")).arg(name));
-    const qsizetype written = db.lastAffected();
-    db.exec(QStringLiteral("DROP TABLE ") + name);
     if (written != qsizetype(incomes.size()))
         throw LedgerError(Refusal::Changed, QStringLiteral("应收的收入未能全部写入，本次收款未保存。"));
 }

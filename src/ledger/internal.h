@@ -62,7 +62,7 @@ private:
     QHash<QString, Money> rates_;
 };
 // Writes each row's net income (收入): a few statements of their values, or for many rows one
-// statement through a work table of the transaction.
+// statement of them all (on SQLite through a work table of the transaction).
 void WriteNetIncomes(Db& db, const std::vector<std::pair<qint64, Money>>& incomes);
 // The office of the payer of the receivable `w` (an alias of WYZJ), and the row's own office
 // where it records one, else its payer's: expressions, Null where none is found.

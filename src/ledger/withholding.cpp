@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace ledger {
 namespace {
@@ -52,7 +53,7 @@ public:
     WithheldRowTable(Db& db, const std::vector<WithheldRow>& rows)
         : db_(db), name_(db.dialect().tempTable(QStringLiteral("tv_withheld_rows"))) {
         db_.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS tv_withheld_rows "
-                                "(ord BIGINT NOT NULL, zj BIGINT PRIMARY KEY, line BIGINT NOT NULL, units BIGINT NOT NULL)"));
+                                "(ord BIGINT NOT NULL, zj BIGINT PRIMARY KEY, line BIGINT NOT NULL, units BIGINT NOT NULL, income BIGINT)"));
         db_.exec(QStringLiteral("DELETE FROM ") + name_);
         if (db_.dialect().isPostgres()) {
             QStringList ords, zjs, lines, units;
@@ -108,6 +109,33 @@ public:
     }
     // The work table's name, for a statement that joins it.
     const QString& table() const { return name_; }
+    // Gives each row its net income (ten-thousandths), read by `income()`.
+    void setIncomes(const std::vector<std::pair<qint64, Money>>& incomes) {
+        QStringList zjs, units;
+        for (const auto& [zj, income] : incomes) {
+            zjs << QString::number(zj);
+            units << QString::number(income.raw());
+        }
+        if (db_.dialect().isPostgres())
+            db_.exec(QStringLiteral("UPDATE %1 k SET income = v.units FROM unnest(CAST(? AS BIGINT[]), CAST(? AS BIGINT[])) AS v(zj, units) "
+                                    "WHERE k.zj = v.zj")
+                         .arg(name_),
+                     {u'{' + zjs.join(u',') + u'}', u'{' + units.join(u',') + u'}'});
+        else {
+            QStringList parts;
+            for (qsizetype i = 0; i < zjs.size(); ++i) parts << u'[' + zjs[i] + u',' + units[i] + u']';
+            db_.exec(QStringLiteral("UPDATE %1 SET income = v.units FROM (SELECT json_extract(value, '$[0]') AS zj, "
+                                    "json_extract(value, '$[1]') AS units FROM json_each(?)) v WHERE %1.zj = v.zj")
+                         .arg(name_),
+                     {u'[' + parts.join(u',') + u']'});
+        }
+        if (db_.lastAffected() != qsizetype(incomes.size()))
+            throw DbError(-1, QStringLiteral("扣缴应收的收入未能全部写入工作表（%1 行）").arg(incomes.size()));
+    }
+    // The net income given to the receivable being changed (setIncomes), as the amount is read.
+    QString income() const {
+        return QStringLiteral("(SELECT k.income / 10000.0 FROM %1 k WHERE k.zj = WYZJ.ZJ_ID)").arg(name_);
+    }
     // The amount seen of the receivable being changed: ten-thousandths divided as Money
     // makes a double on SQLite, and exactly on PostgreSQL.
     QString amount() const {
@@ -131,12 +159,11 @@ private:
     QString name_;
 };
 
-// The office and net income of the rows the work table names, just collected: the line's rows
-// of an item are one line of its bulk invoice, taxed on its whole amount at the item's rate of
-// the batch's office (the row's own where the batch names none), its net income shared over
-// them in key order, as the invoice will share it.
-void WithheldRecordIncome(Db& db, const WithheldRowTable& k) {
-    RecordCollectedOffice(db, k.keys(), {});
+// The net incomes of the rows the work table names, as the bank's confirmation records them:
+// the line's rows of an item are one line of its bulk invoice, taxed on its whole amount at the
+// item's rate of the batch's office (the row's own where the batch names none), its net income
+// shared over them in key order, as the invoice will share it.
+std::vector<std::pair<qint64, Money>> WithheldIncomes(Db& db, const WithheldRowTable& k, const std::vector<WithheldRow>& listed) {
     struct Row {
         qint64 zjId = 0, lineId = 0;
         QString item, office;
@@ -152,19 +179,26 @@ void WithheldRecordIncome(Db& db, const WithheldRowTable& k) {
         while (q.next())
             if (!q.value(1).isNull()) batchOffice.insert(q.value(0).toLongLong(), TextOf(q.value(1)));
     }
-    std::vector<Row> rows;
+    // The rows by their keys; their lines as the call gave them.
+    QHash<qint64, Row> byKey;
     {
-        // Each row looked up by its key (SQLite, knowing nothing of the work table, would read
-        // the whole of WYZJ and look the work table up instead: CROSS JOIN keeps the order).
-        QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_ID, k.line, w.ZJ_LX, w.ZJ_JE, %2 FROM %1 k CROSS JOIN WYZJ w "
-                                             "WHERE w.ZJ_ID = k.zj ORDER BY k.line, w.ZJ_LX, w.ZJ_ID")
-                                  .arg(k.table(), OfficeOfRowSql(QStringLiteral("w"))));
-        while (q.next()) {
-            const qint64 line = q.value(1).toLongLong();
-            rows.push_back({q.value(0).toLongLong(), line, TextOf(q.value(2)), batchOffice.value(line, TextOf(q.value(4))),
-                            ToFen(Money::FromVariant(q.value(3)))});
-        }
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID, ZJ_LX, ZJ_JE, %1 FROM WYZJ WHERE %2").arg(OfficeOfRowSql(QStringLiteral("WYZJ")), k.keys()));
+        while (q.next())
+            byKey.insert(q.value(0).toLongLong(), {q.value(0).toLongLong(), 0, TextOf(q.value(1)), TextOf(q.value(3)),
+                                                   ToFen(Money::FromVariant(q.value(2)))});
     }
+    std::vector<Row> rows;
+    rows.reserve(listed.size());
+    for (const WithheldRow& w : listed) {
+        Row r = byKey.value(w.zjId);
+        r.zjId = w.zjId;
+        r.lineId = w.lineId;
+        r.office = batchOffice.value(w.lineId, r.office);
+        rows.push_back(r);
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return std::tie(a.lineId, a.item, a.zjId) < std::tie(b.lineId, b.item, b.zjId);
+    });
     ItemRates rates(db);
     std::vector<std::pair<qint64, Money>> incomes;
     incomes.reserve(rows.size());
@@ -182,7 +216,7 @@ void WithheldRecordIncome(Db& db, const WithheldRowTable& k) {
         for (size_t i = first; i < end; ++i) incomes.emplace_back(rows[i].zjId, shares[i - first]);
         first = end;
     }
-    WriteNetIncomes(db, incomes);
+    return incomes;
 }
 
 // The rows listed a second time: the first takes the receivable, the second is refused.
@@ -325,16 +359,18 @@ void CollectWithheldLines(Db& db, const Actor& actor, const std::vector<LineKeys
         if (refused.isEmpty()) {
             // The line tested beside the key, not by the line's index (the planner, believing it
             // nearly empty, would read every linked row for each step of a batch).
+            // Each row's net income written with its collection, and its office after it.
+            k.setIncomes(WithheldIncomes(db, k, rows));
             const QString now = actor.nowText(), user = actor.userName.trimmed();
-            db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = ?, 收款人ID = ?, CZY_ID = ?, updatedate = ? "
-                                   "WHERE %1 AND COALESCE(扣缴清单ID, 0) = %2 AND %3")
-                        .arg(k.keys(), k.of("line"), states::OpenReceivable()),
+            db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = ?, 收款人ID = ?, CZY_ID = ?, updatedate = ?, "
+                                   "收入 = %4 WHERE %1 AND COALESCE(扣缴清单ID, 0) = %2 AND %3")
+                        .arg(k.keys(), k.of("line"), states::OpenReceivable(), k.income()),
                     {date, user, actor.userCode, actor.userCode, now});
             // Another workstation came in between: the rows this statement did not collect.
             if (db.lastAffected() != qsizetype(rows.size()))
                 refused << k.notIn(QStringLiteral("w.ZJ_SKRQ = ? AND w.收款方式 = '银行扣缴' AND w.CZY_ID = ? AND w.updatedate = ?"),
                                    {date, actor.userCode, now});
-            if (refused.isEmpty()) WithheldRecordIncome(db, k);
+            if (refused.isEmpty()) RecordCollectedOffice(db, k.keys(), {});
         }
     }
     if (!refused.isEmpty()) WithheldThrow(db, refused, QStringLiteral("扣缴确认"));

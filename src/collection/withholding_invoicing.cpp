@@ -160,6 +160,7 @@ struct GroupingReads {
         qint64 id = 0;
         QString item;
         Money amount;
+        std::optional<Money> income;  // as the bank's confirmation recorded it
     };
     QHash<QString, ItemTaxSetting> taxes;
     QHash<qint64, std::vector<Row>> rows;
@@ -181,11 +182,13 @@ struct GroupingReads {
                 ids << lineIds[i];
                 rows[lineIds[i]];
             }
-            QSqlQuery q = db.exec(QStringLiteral("SELECT 扣缴清单ID, ZJ_ID, ZJ_LX, ZJ_JE FROM WYZJ WHERE 扣缴清单ID IN (%1) ORDER BY ZJ_ID")
+            QSqlQuery q = db.exec(QStringLiteral("SELECT 扣缴清单ID, ZJ_ID, ZJ_LX, ZJ_JE, 收入 FROM WYZJ WHERE 扣缴清单ID IN (%1) ORDER BY ZJ_ID")
                                       .arg(marks.join(u',')),
                                   ids);
             while (q.next())
-                rows[q.value(0).toLongLong()].push_back({q.value(1).toLongLong(), TextOf(q.value(2)), Money::FromVariant(q.value(3))});
+                rows[q.value(0).toLongLong()].push_back(
+                    {q.value(1).toLongLong(), TextOf(q.value(2)), Money::FromVariant(q.value(3)),
+                     q.value(4).isNull() ? std::nullopt : std::optional<Money>(Money::FromVariant(q.value(4)))});
         }
     }
 };
@@ -214,19 +217,29 @@ std::vector<ReceiptLine> GroupingLinesOf(Db& db, GroupingReads& reads, const Wit
         l.税额 = LineTax(*l.金额, tax.rateFraction());
         out.push_back(l);
     }
-    // The line's rows of each item, in key order: their shares of the line's net income.
+    // The line's rows of each item, in key order: their shares of the line's net income. The
+    // bank's confirmation recorded each row's share (ledger::CollectWithheldLines): the line's
+    // tax is what those leave of its amount, so that the invoice keeps the tax of the day the
+    // bank collected.
     if (!reads.rows.contains(line.id)) reads.readRows(db, {line.id});
     const QList<qint64> keys = line.receivables();
     const QSet<qint64> ofLine(keys.begin(), keys.end());
+    std::vector<Money> recorded(out.size());
+    std::vector<bool> allRecorded(out.size(), true);
     for (const GroupingReads::Row& row : reads.rows.value(line.id)) {
         if (!ofLine.contains(row.id)) continue;
-        for (ReceiptLine& l : out)
-            if (l.收费项目代号 == row.item) {
-                l.zjIds.push_back(row.id);
-                l.amounts.push_back(row.amount);
-                break;
-            }
+        for (size_t k = 0; k < out.size(); ++k) {
+            ReceiptLine& l = out[k];
+            if (l.收费项目代号 != row.item) continue;
+            l.zjIds.push_back(row.id);
+            l.amounts.push_back(row.amount);
+            if (!row.income) allRecorded[k] = false;
+            else recorded[k] += *row.income;
+            break;
+        }
     }
+    for (size_t k = 0; k < out.size(); ++k)
+        if (allRecorded[k] && !out[k].zjIds.empty()) out[k].税额 = out[k].金额.value_or(Money()) - recorded[k];
     return out;
 }
 }  // namespace

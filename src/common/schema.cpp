@@ -1,4 +1,5 @@
 #include "common/schema.h"
+#include "common/schema_income.h"
 #include "common/db.h"
 #include "common/schema_conform.h"
 #include "common/schema_dependents.h"
@@ -707,6 +708,7 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* co
         say();
         for (const QString& f : files) db.execScript(ReadResource(f));
     }
+    SchemaFillCollectedIncome(db, found);
     SchemaGeneratedRowsIndex(db);
     ConformKeepForm(db);
     dependents.remake(db);
@@ -803,6 +805,7 @@ void LoadDemoData(Db& db) {
     Transaction t(db);
     for (const QString& area : SchemaAreas())
         for (const QString& f : AreaFiles(QStringLiteral("demo_") + area, db.dialect())) db.execScript(ReadResource(f));
+    FillCollectedIncome(db);  // the demo's collections record their net income as the program's do
     AdvanceIdentitySequences(db);
     t.commit();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "ledger/receivables.h"
+#include <QHash>
 
 // The halves of the receipts' transitions that change only the receivables of a receipt:
 // called by ledger/receipts.cpp together with the receipt's own change, never alone (a row
@@ -46,6 +47,34 @@ void NoteIssuedHere(Db& db, const QString& book, const QString& number);
 // a closed period of `periods.dates` (the receipt's office for DeptDateOrReceiptOffice): the
 // dates a void tests. `action` names the change ("作废", "再记入收费").
 void RequireReceiptDatesOpen(Db& db, const ClosedPeriods& periods, const Receipt& r, const QString& action);
+
+// Records what a collection writes beside its date on the collected rows among those `rows`
+// names (a condition on WYZJ, its values in `params`), so that no road collects without them:
+// the office (GYD), where the row has none, as its payer's (the household's building, the
+// parking registration, the owned space); and the net income (收入), where none is recorded
+// (Null, or 0 on a row of an amount), at the item's rate of the row's office today. A row of
+// the shape the index of one generated row per payer, item and month guards keeps GYD empty
+// where another row of its payer, item and month has that shape; its 收入 is recorded all the same.
+void RecordCollectedIncome(Db& db, const QString& rows, const QVariantList& params);
+// Its first half: the office alone.
+void RecordCollectedOffice(Db& db, const QString& rows, const QVariantList& params);
+// The rate (percent) of an item in an office, read once each: none is 0.
+class ItemRates {
+public:
+    explicit ItemRates(Db& db) : db_(db) {}
+    Money of(const QString& office, const QString& itemCode);
+
+private:
+    Db& db_;
+    QHash<QString, Money> rates_;
+};
+// Writes each row's net income (收入): a few statements of their values, or for many rows one
+// statement of them all (on SQLite through a work table of the transaction).
+void WriteNetIncomes(Db& db, const std::vector<std::pair<qint64, Money>>& incomes);
+// The office of the payer of the receivable `w` (an alias of WYZJ), and the row's own office
+// where it records one, else its payer's: expressions, Null where none is found.
+QString PayerOfficeSql(const QString& w);
+QString OfficeOfRowSql(const QString& w);
 
 // The guard of a text column read earlier: " AND <column> = ?" with `seen` added to `ps`, or
 // for an empty text " AND (<column> IS NULL OR <column> = '')": Null and '' are the same text.

@@ -153,6 +153,16 @@ void RecvResolveMethod(Db& db, QString& name, std::optional<qint64>& id) {
     }
 }
 
+// Records the office and net income of the collected rows among `ids` (RecordCollectedIncome).
+void RecvRecordIncome(Db& db, const std::vector<qint64>& ids) {
+    for (size_t first = 0; first < ids.size(); first += 500) {
+        const size_t n = std::min<size_t>(500, ids.size() - first);
+        QVariantList ps;
+        for (size_t i = first; i < first + n; ++i) ps << ids[i];
+        RecordCollectedIncome(db, QStringLiteral("WYZJ.ZJ_ID IN (%1)").arg(RecvPlaces(qsizetype(n))), ps);
+    }
+}
+
 }  // namespace
 
 QString GuardText(const QString& column, const QString& seen, QVariantList& ps) {
@@ -578,6 +588,7 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
     for (RefusedRow& row : refused)
         if (row.reason == Refusal::Changed) row = RecvRefused(db, row.id, Refusal::Changed);
     if (!refused.isEmpty()) RecvThrow(db, refused, action);
+    RecvRecordIncome(db, ids);
 }
 
 int CollectPreIssued(Db& db, const Actor& actor, const Payment& payment, const ClosedPeriods& periods) {
@@ -620,6 +631,9 @@ int CollectPreIssued(Db& db, const Actor& actor, const Payment& payment, const C
         else ++changed;
     }
     if (!refused.isEmpty()) RecvThrow(db, refused, action);
+    std::vector<qint64> ids;
+    for (const Receivable& r : rows) ids.push_back(r.zjId);
+    RecvRecordIncome(db, ids);
     return changed;
 }
 
@@ -965,10 +979,18 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
         ps << c.value(n);
     }
     where += RecvFreeGuard(expected, wps);
+    // A row without a receipt that is collected anew, or of another amount, item or payer,
+    // gets its net income anew (and one no longer collected keeps none): a receipt's row keeps
+    // the share its line gave it.
+    if (n.receiptNo.isEmpty() && (n.collected.isEmpty() || expected.collected.isEmpty() || n.amount != expected.amount ||
+                                  n.itemCode != expected.itemCode || n.householdId != expected.householdId ||
+                                  n.registrationId != expected.registrationId || n.ownedSpaceId != expected.ownedSpaceId))
+        set << QStringLiteral("收入 = NULL");
     set << QStringLiteral("CZY_ID = ?") << QStringLiteral("interacted = 0") << QStringLiteral("updatedate = ?");
     ps << actor.userCode << actor.todayText();
     db.exec(QStringLiteral("UPDATE WYZJ SET ") + set.join(QStringLiteral(", ")) + where, ps + wps);
     if (db.lastAffected() != 1) RecvThrowOne(db, expected.zjId, action);
+    RecvRecordIncome(db, {expected.zjId});
 }
 
 qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const ClosedPeriods& periods) {
@@ -993,6 +1015,7 @@ qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const 
                                                .arg(cols.join(QStringLiteral(", ")), RecvPlaces(cols.size())),
                                            ps);
     RecvNumber(db, id);
+    RecvRecordIncome(db, {id});
     return id;
 }
 
@@ -1030,8 +1053,9 @@ void SetCollectionDate(Db& db, const Actor& actor, qint64 zjId, const QString& e
     QVariantList ps;
     QString sql;
     if (date.isEmpty()) {
-        sql = QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = NULL, 收款人 = NULL, 收款方式 = NULL, 收款方式ID = NULL, CZY_ID = ?, "
-                             "updatedate = ? WHERE ZJ_ID = ?");
+        // A row without a receipt keeps no net income once it is no longer collected.
+        sql = QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = NULL, 收款人 = NULL, 收款方式 = NULL, 收款方式ID = NULL, "
+                             "收入 = CASE WHEN 发票号码 IS NULL THEN NULL ELSE 收入 END, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ?");
         ps = {actor.userCode, actor.nowText(), zjId};
     } else {
         sql = QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, CZY_ID = ?, updatedate = ? WHERE ZJ_ID = ?");
@@ -1040,6 +1064,7 @@ void SetCollectionDate(Db& db, const Actor& actor, qint64 zjId, const QString& e
     if (!expectedCollected.isEmpty()) ps << expectedCollected;
     db.exec(sql + expect, ps);
     if (db.lastAffected() != 1) RecvThrowOne(db, zjId, action);
+    RecvRecordIncome(db, {zjId});
 }
 
 }  // namespace ledger

@@ -157,8 +157,10 @@ void RemoveOpen(Db& db, const Actor& actor, const Seen& seen, const ClosedPeriod
 
 // ---- Collecting -------------------------------------------------------------------------
 
-// One receivable paid, with the amount the clerk saw and its net income (收入; 0 when the
-// payment records no receipt).
+// One receivable paid, with the amount the clerk saw and its net income (收入: its share of
+// its receipt line's; 0 when the payment records no receipt, and the ledger records it at the
+// item's rate of the row's office, ledger/income.h). Every collection records the row's office
+// (GYD) and net income where it has none.
 struct Posting {
     qint64 zjId = 0;
     Money seenAmount;
@@ -254,7 +256,8 @@ int RemoveOpenOfNotices(Db& db, const Actor& actor, const QList<qint64>& noticeI
 // and `dates` on every other date that differs between the two (written or cleared:
 // settlement, adjustment, refund, late entry). Throws Changed, Gone, ClosedPeriod,
 // FractionOfFen. ZJ_DX follows the amount; when a collection date is newly set, 收款人 and
-// 收款人ID become the actor's name and code (unless `next` names others).
+// 收款人ID become the actor's name and code (unless `next` names others). A row on no receipt
+// collected anew, or of another amount, item or payer, gets its net income anew.
 void Correct(Db& db, const Actor& actor, const Receivable& expected, const Receivable& next,
              const ClosedPeriods& periods);
 // Inserts a row in any state (the adjustment screens' 增加), numbered. Tests `months` on its
@@ -266,8 +269,9 @@ qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const 
 // Deletes the row that is exactly `expected`, in any state. Tests `months` on its month
 // and `dates` on its collection date.
 void Remove(Db& db, const Actor& actor, const Receivable& expected, const ClosedPeriods& periods);
-// Sets (or with an empty date clears, with payee and method) the collection date of a row
-// whose collection date is still `expectedCollected`. `dates` tests both dates.
+// Sets (or with an empty date clears, with payee and method, and the net income of a row on
+// no receipt) the collection date of a row whose collection date is still `expectedCollected`.
+// `dates` tests both dates.
 void SetCollectionDate(Db& db, const Actor& actor, qint64 zjId, const QString& expectedCollected,
                        const QString& date, const ClosedPeriods& periods);
 

@@ -75,26 +75,9 @@ QString NettedRefund(const QString& a) {
 }
 
 QString NetIncome(const QString& a) {
-    return NetIncome(a, QStringLiteral("COALESCE((SELECT CAST(MAX(t.税率) AS NUMERIC(19,4)) FROM 税控盘收费项目设置 t "
-                                       "WHERE t.管理处 = %1 AND t.DH = %2), 0)")
-                            .arg(StCol(a, "GYD"), StCol(a, "ZJ_LX")));
-}
-
-QString NetIncome(const QString& a, const QString& rate) {
     const QString income = StCol(a, "收入"), amount = StCol(a, "ZJ_JE");
-    return QStringLiteral("(CASE WHEN %3 OR (%1 IS NOT NULL AND (%1 <> 0 OR %2 = 0)) THEN %1 "
-                          "ELSE %2 - round(%2 * %4 / (100 + %4), 2) END)")
-        .arg(income, amount, Uncollected(a), rate);
-}
-
-QString NetIncomeRates() {
-    // The rate is cast where it is read: SQLite would keep a cast column of a grouped
-    // subquery as a whole number (6 for 6.0), and divide by it as one.
-    return QStringLiteral("(SELECT 管理处, DH, MAX(税率) AS 税率 FROM 税控盘收费项目设置 GROUP BY 管理处, DH)");
-}
-
-QString NetIncomeRate(const QString& rates) {
-    return QStringLiteral("COALESCE(CAST(%1.税率 AS NUMERIC(19,4)), 0)").arg(rates);
+    return QStringLiteral("(CASE WHEN %3 OR (%1 IS NOT NULL AND (%1 <> 0 OR %2 = 0)) THEN %1 ELSE %2 END)")
+        .arg(income, amount, Uncollected(a));
 }
 
 bool HasChargeMonth(QStringView chargeMonth) {

@@ -78,19 +78,12 @@ QString OpeningSettlementRefund(const QString& a = {});
 QString NettedRefund(const QString& a = {});
 
 // The net income of a collected row (its amount less its tax), whichever road collected it:
-// 收入 as the road recorded it; where a road recorded none (Null, or 0 on a row of an amount:
-// a payment without a receipt record, the opening settlement, bank withholding) the amount
-// less its tax at the item's rate of the row's office (税控盘收费项目设置, 税率 percent; none:
-// 0), amount x r / (100 + r) rounded to fen. An uncollected row keeps its 收入. An expression,
-// not a condition.
+// 收入 as its collection recorded it (every road records it through the ledger, at the rate of
+// its day, and the upgrade gave an older database's rows theirs, ledger/income.h). A collected
+// row that records none (Null, or 0 on a row of an amount: written outside the program) is
+// taxed nothing: no tax of a past day is worked out from today's rates. An uncollected row keeps
+// its 收入. An expression, not a condition.
 QString NetIncome(const QString& a = {});
-// The same with the rate given: `rate` is an expression of the item's rate of the row's office
-// (NetIncomeRate of NetIncomeRates joined), for statements that read many rows.
-QString NetIncome(const QString& a, const QString& rate);
-// The item rates of every office as a table (管理处, DH, 税率) to join on the row's GYD and
-// ZJ_LX, and the rate of the table joined as `rates` (none: 0).
-QString NetIncomeRates();
-QString NetIncomeRate(const QString& rates);
 
 // A charge month (ZJ_CNY): six digits "YYYYMM" with a month 01 to 12, spaces around it
 // allowed (another blank, a tab or an ideographic space, makes it none). A receivable without one (Null, empty, or no such month) belongs to no month:

@@ -1,4 +1,5 @@
 #include "ledger/withholding.h"
+#include "ledger/income.h"
 #include "ledger/internal.h"
 #include "ledger/states.h"
 #include "common/values.h"
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace ledger {
 namespace {
@@ -54,7 +56,7 @@ public:
     WithheldRowTable(Db& db, const std::vector<WithheldRow>& rows)
         : db_(db), name_(db.dialect().tempTable(QStringLiteral("tv_withheld_rows"))) {
         db_.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS tv_withheld_rows "
-                                "(ord BIGINT NOT NULL, zj BIGINT PRIMARY KEY, line BIGINT NOT NULL, units BIGINT NOT NULL)"));
+                                "(ord BIGINT NOT NULL, zj BIGINT PRIMARY KEY, line BIGINT NOT NULL, units BIGINT NOT NULL, income BIGINT)"));
         db_.exec(QStringLiteral("DELETE FROM ") + name_);
         if (db_.dialect().isPostgres()) {
             QStringList ords, zjs, lines, units;
@@ -108,6 +110,35 @@ public:
     QString of(const char* column) const {
         return QStringLiteral("(SELECT k.%1 FROM %2 k WHERE k.zj = WYZJ.ZJ_ID)").arg(QLatin1String(column), name_);
     }
+    // The work table's name, for a statement that joins it.
+    const QString& table() const { return name_; }
+    // Gives each row its net income (ten-thousandths), read by `income()`.
+    void setIncomes(const std::vector<std::pair<qint64, Money>>& incomes) {
+        QStringList zjs, units;
+        for (const auto& [zj, income] : incomes) {
+            zjs << QString::number(zj);
+            units << QString::number(income.raw());
+        }
+        if (db_.dialect().isPostgres())
+            db_.exec(QStringLiteral("UPDATE %1 k SET income = v.units FROM unnest(CAST(? AS BIGINT[]), CAST(? AS BIGINT[])) AS v(zj, units) "
+                                    "WHERE k.zj = v.zj")
+                         .arg(name_),
+                     {u'{' + zjs.join(u',') + u'}', u'{' + units.join(u',') + u'}'});
+        else {
+            QStringList parts;
+            for (qsizetype i = 0; i < zjs.size(); ++i) parts << u'[' + zjs[i] + u',' + units[i] + u']';
+            db_.exec(QStringLiteral("UPDATE %1 SET income = v.units FROM (SELECT json_extract(value, '$[0]') AS zj, "
+                                    "json_extract(value, '$[1]') AS units FROM json_each(?)) v WHERE %1.zj = v.zj")
+                         .arg(name_),
+                     {u'[' + parts.join(u',') + u']'});
+        }
+        if (db_.lastAffected() != qsizetype(incomes.size()))
+            throw DbError(-1, QStringLiteral("扣缴应收的收入未能全部写入工作表（%1 行）").arg(incomes.size()));
+    }
+    // The net income given to the receivable being changed (setIncomes), as the amount is read.
+    QString income() const {
+        return QStringLiteral("(SELECT k.income / 10000.0 FROM %1 k WHERE k.zj = WYZJ.ZJ_ID)").arg(name_);
+    }
     // The amount seen of the receivable being changed: ten-thousandths divided as Money
     // makes a double on SQLite, and exactly on PostgreSQL.
     QString amount() const {
@@ -130,6 +161,66 @@ private:
     Db& db_;
     QString name_;
 };
+
+// The net incomes of the rows the work table names, as the bank's confirmation records them:
+// the line's rows of an item are one line of its bulk invoice, taxed on its whole amount at the
+// item's rate of the batch's office (the row's own where the batch names none), its net income
+// shared over them in key order, as the invoice will share it.
+std::vector<std::pair<qint64, Money>> WithheldIncomes(Db& db, const WithheldRowTable& k, const std::vector<WithheldRow>& listed) {
+    struct Row {
+        qint64 zjId = 0, lineId = 0;
+        QString item, office;
+        Money amount;
+    };
+    // The batches' offices, read once for the lines (most calls are of one batch).
+    QHash<qint64, QString> batchOffice;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT l.扣缴清单ID, MIN(NULLIF(TRIM(b.管理处), '')) FROM 业主银行扣缴单清单 l "
+                                             "JOIN 业主银行扣缴单 b ON b.扣缴单编号 = l.扣缴单编号 "
+                                             "WHERE l.扣缴清单ID IN (SELECT DISTINCT line FROM %1) GROUP BY l.扣缴清单ID")
+                                  .arg(k.table()));
+        while (q.next())
+            if (!q.value(1).isNull()) batchOffice.insert(q.value(0).toLongLong(), TextOf(q.value(1)));
+    }
+    // The rows by their keys; their lines as the call gave them.
+    QHash<qint64, Row> byKey;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID, ZJ_LX, ZJ_JE, %1 FROM WYZJ WHERE %2").arg(OfficeOfRowSql(QStringLiteral("WYZJ")), k.keys()));
+        while (q.next())
+            byKey.insert(q.value(0).toLongLong(), {q.value(0).toLongLong(), 0, TextOf(q.value(1)), TextOf(q.value(3)),
+                                                   ToFen(Money::FromVariant(q.value(2)))});
+    }
+    std::vector<Row> rows;
+    rows.reserve(listed.size());
+    for (const WithheldRow& w : listed) {
+        Row r = byKey.value(w.zjId);
+        r.zjId = w.zjId;
+        r.lineId = w.lineId;
+        r.office = batchOffice.value(w.lineId, r.office);
+        rows.push_back(r);
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return std::tie(a.lineId, a.item, a.zjId) < std::tie(b.lineId, b.item, b.zjId);
+    });
+    ItemRates rates(db);
+    std::vector<std::pair<qint64, Money>> incomes;
+    incomes.reserve(rows.size());
+    for (size_t first = 0; first < rows.size();) {
+        size_t end = first;
+        Money line;
+        std::vector<Money> amounts;
+        while (end < rows.size() && rows[end].lineId == rows[first].lineId && rows[end].item == rows[first].item) {
+            line += rows[end].amount;
+            amounts.push_back(rows[end].amount);
+            ++end;
+        }
+        const Money net = line - TaxAt(line, RateFraction(rates.of(rows[first].office, rows[first].item)));
+        const std::vector<Money> shares = NetIncomeShares(net, int(end - first), amounts);
+        for (size_t i = first; i < end; ++i) incomes.emplace_back(rows[i].zjId, shares[i - first]);
+        first = end;
+    }
+    return incomes;
+}
 
 // The rows listed a second time: the first takes the receivable, the second is refused.
 QList<qint64> WithheldTwice(const std::vector<WithheldRow>& rows) {
@@ -308,15 +399,18 @@ void CollectWithheldLines(Db& db, const Actor& actor, const std::vector<LineKeys
         if (refused.isEmpty()) {
             // The line tested beside the key, not by the line's index (the planner, believing it
             // nearly empty, would read every linked row for each step of a batch).
+            // Each row's net income written with its collection, and its office after it.
+            k.setIncomes(WithheldIncomes(db, k, rows));
             const QString now = actor.nowText(), user = actor.userName.trimmed();
-            db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = ?, 收款人ID = ?, CZY_ID = ?, updatedate = ? "
-                                   "WHERE %1 AND COALESCE(扣缴清单ID, 0) = %2 AND %3")
-                        .arg(k.keys(), k.of("line"), states::OpenReceivable()),
+            db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = ?, 收款人ID = ?, CZY_ID = ?, updatedate = ?, "
+                                   "收入 = %4 WHERE %1 AND COALESCE(扣缴清单ID, 0) = %2 AND %3")
+                        .arg(k.keys(), k.of("line"), states::OpenReceivable(), k.income()),
                     {date, user, actor.userCode, actor.userCode, now});
             // Another workstation came in between: the rows this statement did not collect.
             if (db.lastAffected() != qsizetype(rows.size()))
                 refused << k.notIn(QStringLiteral("w.ZJ_SKRQ = ? AND w.收款方式 = '银行扣缴' AND w.CZY_ID = ? AND w.updatedate = ?"),
                                    {date, actor.userCode, now});
+            if (refused.isEmpty()) RecordCollectedOffice(db, k.keys(), {});
         }
     }
     if (!refused.isEmpty()) WithheldThrow(db, refused, QStringLiteral("扣缴确认"));
@@ -360,7 +454,7 @@ int InvoiceWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector
         }
         ps << number << book << lineId;
         for (const QString& c : itemCodes) ps << c;
-        db.exec(QStringLiteral("WITH v (zj, income, seen) AS (VALUES %1) UPDATE WYZJ SET 发票号码 = ?, 票据入库单编号 = ?, 收入 = v.income "
+        db.exec(QStringLiteral("WITH v (zj, income, seen) AS (VALUES %1) UPDATE WYZJ SET 发票号码 = ?, 票据入库单编号 = ?, 收入 = COALESCE(WYZJ.收入, v.income) "
                                "FROM v WHERE WYZJ.ZJ_ID = v.zj AND WYZJ.扣缴清单ID = ? AND WYZJ.ZJ_LX IN (%2) AND WYZJ.ZJ_JE = v.seen "
                                "AND WYZJ.ZJ_SKRQ IS NOT NULL AND WYZJ.发票号码 IS NULL")
                     .arg(values.join(u','), WithheldPlaces(itemCodes.size())),
@@ -422,7 +516,7 @@ void InvoiceWithheldMany(Db& db, const Actor& actor, const std::vector<WithheldI
         while (q.next())
             if (q.value(1).isNull() || !q.value(2).isNull()) refused << q.value(0).toLongLong();
         if (!refused.isEmpty()) WithheldThrow(db, refused, QStringLiteral("票据"));
-        db.exec(QStringLiteral("WITH v AS (%1) UPDATE WYZJ SET 发票号码 = v.number, 票据入库单编号 = v.book, 收入 = v.income FROM v "
+        db.exec(QStringLiteral("WITH v AS (%1) UPDATE WYZJ SET 发票号码 = v.number, 票据入库单编号 = v.book, 收入 = COALESCE(WYZJ.收入, v.income) FROM v "
                                "WHERE WYZJ.ZJ_ID = v.zj AND WYZJ.扣缴清单ID = v.line AND WYZJ.ZJ_LX = v.item AND WYZJ.ZJ_JE = v.seen "
                                "AND WYZJ.ZJ_SKRQ IS NOT NULL AND WYZJ.发票号码 IS NULL")
                     .arg(v),

@@ -36,8 +36,11 @@ int ReleaseWithholdingLine(Db& db, const Actor& actor, qint64 lineId);
 // The same for many lines; returns the count of rows freed.
 int ReleaseWithholdingLines(Db& db, const Actor& actor, const std::vector<qint64>& lineIds);
 // Collects rows that are still unpaid in the line (收款方式 "银行扣缴", the actor as 收款人 and
-// 收款人ID). `dates` tests the collection date, `months` the rows' months. Throws Changed
-// naming the rows no longer in the line unpaid.
+// 收款人ID), each with its net income as its bulk invoice's line will share it: the line's rows
+// of an item make one line, taxed on its whole amount at the item's rate of the batch's office
+// (the row's own where the batch names none), its net income shared over them in key order
+// (NetIncomeShares). `dates` tests the collection date, `months` the rows' months. Throws
+// Changed naming the rows no longer in the line unpaid.
 void CollectWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<qint64>& zjIds,
                      const QString& date, const ClosedPeriods& periods);
 // The same for many lines, each with its rows.
@@ -48,7 +51,8 @@ struct LineKeys {
 void CollectWithheldLines(Db& db, const Actor& actor, const std::vector<LineKeys>& lines, const QString& date,
                           const ClosedPeriods& periods);
 // Puts the receipt (book, number) on the line's collected rows of the items that have no
-// receipt yet, each with its net income (收入) as its posting gives it. `rows` are the line's
+// receipt yet; a row keeps the net income (收入) its collection recorded, and one that records
+// none takes its posting's. `rows` are the line's
 // rows of the items, at the amounts seen: every one must take it. Returns the count.
 int InvoiceWithheld(Db& db, const Actor& actor, qint64 lineId, const std::vector<Posting>& rows,
                     const QStringList& itemCodes, const QString& book, const QString& number);

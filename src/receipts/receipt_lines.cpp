@@ -1,4 +1,5 @@
 #include "receipts/receipts.h"
+#include "ledger/income.h"
 #include "ledger/ledger.h"
 #include "common/db.h"
 #include <QSqlQuery>
@@ -21,7 +22,7 @@ void LinesWorkOutTax(ReceiptLine& line, Decimal rate) {
 }
 }
 
-Money LineTax(Money amount, Decimal rateFraction) { return TaxShare(amount, rateFraction, 2); }
+Money LineTax(Money amount, Decimal rateFraction) { return ledger::TaxAt(amount, rateFraction); }
 
 Money StoredRate(Decimal rateFraction) {
     // rate x 1: exact, rounded once to the currency's precision
@@ -136,14 +137,7 @@ void RecomputeTotals(LinesResult& r) {
 }
 
 std::vector<Money> IncomeShares(const ReceiptLine& line) {
-    const Money net = line.金额.value_or(Money()) - line.税额;
-    const int n = int(line.zjIds.size());
-    if (n == 0) return {};
-    bool equal = true;
-    for (const Money& a : line.amounts)
-        if (a != line.amounts.front()) equal = false;
-    if (equal || int(line.amounts.size()) != n) return SplitEqual(net, n, 2);
-    return SplitProportional(net, line.amounts, 2);
+    return ledger::NetIncomeShares(line.金额.value_or(Money()) - line.税额, int(line.zjIds.size()), line.amounts);
 }
 
 // ---- Receipt types and book stock --------------------------------------------------------

@@ -689,7 +689,8 @@ TEST_F(FrontDeskCollect, RoadBPaysWithoutReceiptAndKeepsTheOtherRows) {
     f.Command1_Click();
     EXPECT_EQ(ui.lastText(), "不记录票据信息收款处理完成！");
     EXPECT_EQ(ui.messages.last().title, "提醒");
-    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ = ? AND 收入 = 0 AND 发票号码 IS NULL AND ZJ_LX = '02'", {today()}), 1);
+    // Its net income recorded as it is collected: 水费 bears no tax at the office.
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ = ? AND 收入 = ZJ_JE AND ZJ_JE <> 0 AND 发票号码 IS NULL AND ZJ_LX = '02'", {today()}), 1);
     EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL"), 1);
     EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 1);  // the fixture's issued number only
     EXPECT_EQ(count("票据开票数据"), 0);

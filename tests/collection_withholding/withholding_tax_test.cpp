@@ -39,14 +39,7 @@ protected:
         // Another office's higher rates of the same items: no invoice of office 01 takes them.
         addTax("02", "01", 13, "22210109");
         addTax("02", "02", 13, "22210109");
-        const auto owes = [&](qint64 zh, const char* item, const char* month, const char* amount) {
-            return MakeReceivable(db(), {.household = zh, .item = item, .month = month,
-                                         .amount = Money::Parse(QString::fromLatin1(amount)), .nature = "01", .office = "01"});
-        };
-        march = owes(zh1_, "01", "202401", "120");
-        april = owes(zh1_, "01", "202402", "120");
-        water = owes(zh1_, "02", "202401", "16.5");
-        other = owes(zh2_, "01", "202401", "80");
+        raiseRows();
         const WithholdingBatchResult r = build(db());
         ASSERT_TRUE(r.ok) << r.message.toStdString();
         number = r.number;
@@ -59,6 +52,18 @@ protected:
         lines = BatchLines(db(), number);
         addReceiptType("05", "机打收据", 0, 1);
         addBook("P1", "05", "D01", 31, 5);
+    }
+
+    qint64 owes(qint64 zh, const char* item, const char* month, const char* amount) {
+        return MakeReceivable(db(), {.household = zh, .item = item, .month = month,
+                                     .amount = Money::Parse(QString::fromLatin1(amount)), .nature = "01", .office = "01"});
+    }
+    // The rows the batch withholds.
+    virtual void raiseRows() {
+        march = owes(zh1_, "01", "202401", "120");
+        april = owes(zh1_, "01", "202402", "120");
+        water = owes(zh1_, "02", "202401", "16.5");
+        other = owes(zh2_, "01", "202401", "80");
     }
 
     // The day's collection in 收款汇总表 and 收款日报表 (every office's receipt of the department),
@@ -326,4 +331,60 @@ TEST_F(WithholdingTax, TheReceiptsOfAGroupAreSavedWholeOrNotAtAll) {
         EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'P1'"), 0);
         EXPECT_EQ(count("tv_holding_receipts WHERE 入库单编号 = 'P1'"), 0);
     }
+
+// Three months of 203.40 of 张三's and three of 120.00 of 李四's withheld, each household's
+// months one line of its invoice: taxed row by row they would read 11.51 x 3 + 6.79 x 3 = 54.90,
+// by their lines 34.54 + 20.38 = 54.92. The bank's confirmation records each row's share of its
+// line's net income, so the bank's day reads the lines' tax before the invoices and after them.
+class WithholdingLineTax : public WithholdingTax {
+protected:
+    void raiseRows() override {
+        for (const char* m : {"202401", "202402", "202403"}) {
+            first.push_back(owes(zh1_, "01", m, "203.40"));
+            second.push_back(owes(zh2_, "01", m, "120.00"));
+        }
+    }
+    // The rows' net incomes as recorded, in key order.
+    QStringList incomes() {
+        QStringList out;
+        for (const std::vector<qint64>* rows : {&first, &second})
+            for (qint64 id : *rows) out << Money::FromVariant(column(id, "收入")).toString(2);
+        return out;
+    }
+    std::vector<qint64> first, second;
+};
+
+TEST_F(WithholdingLineTax, TheBanksDayReadsItsInvoicesLinesTaxBeforeAndAfterThem) {
+    const QStringList shares{"191.89", "191.89", "191.88", "113.21", "113.21", "113.20"};
+    EXPECT_EQ(incomes(), shares);
+    const DayTax before = dayTax();
+    EXPECT_EQ(before.summaryAmount.toString(2) + u'/' + before.summaryTax.toString(2), "970.20/54.92");
+    EXPECT_EQ(before.dailyAmount.toString(2) + u'/' + before.dailyTax.toString(2), "970.20/54.92");
+    EXPECT_EQ(before.monthlyTax.toString(2), "54.92");
+
+    invoice("0706 租赁业  {01 物业管理费}");
+    const DayTax after = dayTax();
+    EXPECT_EQ(after.summaryTax.toString(2), "54.92");
+    EXPECT_EQ(after.dailyTax.toString(2), "54.92");
+    EXPECT_EQ(after.monthlyTax.toString(2), "54.92");
+    EXPECT_EQ(receiptLines(text("SELECT 发票号码 FROM WYZJ WHERE ZJ_ID = ?", {first.front()})),
+              QStringList{"01|610.20|0.06|34.54|22210101"});
+    EXPECT_EQ(incomes(), shares);
+}
+
+// The rate of 物业管理费 raised to 13 % after the bank's day: the day's figures stay, while the
+// rows wait for their invoices and after these are printed, which keep the tax of the day.
+TEST_F(WithholdingLineTax, ARateChangedAfterTheBanksDayLeavesThatDaysTax) {
+    const DayTax before = dayTax();
+    const QStringList recorded = incomes();
+    db().exec("UPDATE 税控盘收费项目设置 SET 税率 = 13 WHERE 管理处 = '01' AND DH = '01'");
+    EXPECT_EQ(dayTax(), before);
+    invoice("0706 租赁业  {01 物业管理费}", kPrintDay);
+    DayTax after = dayTax();
+    after.numbers.clear();
+    DayTax expected = before;
+    expected.numbers.clear();
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(incomes(), recorded);
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT SUM(税额) FROM 票据 WHERE 入库单编号 = 'P1'")).toString(2), "54.92");
 }

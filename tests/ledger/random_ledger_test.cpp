@@ -5,6 +5,10 @@
 // commits, one it says is not is refused. A failing seed is shrunk to its shortest failing
 // sequence, which the failure prints.
 //
+// Every collected row records its office and its net income (收入) as it is collected; the bank's
+// rows their shares of their invoice's lines; and a row's recorded net income stays, whatever the
+// rates do after, until the row is no longer collected or its amount is corrected.
+//
 // In CI the fixed seeds below run; by hand, a longer run:
 //   ledger_test --gtest_filter='LedgerRandom.*' --seeds 100 --steps 100 [--first-seed 1000]
 #include "ledger/invariants.h"
@@ -14,6 +18,7 @@
 #include "ledger/shares.h"
 #include "ledger/swap.h"
 #include "ledger/exchange.h"
+#include "ledger/income.h"
 #include "ledger/fees.h"
 #include "ledger/refund_vouchers.h"
 #include "ledger/withholding.h"
@@ -22,6 +27,8 @@
 #include <QSqlQuery>
 #include <map>
 #include <random>
+#include <set>
+#include <tuple>
 
 using namespace ledger;
 
@@ -38,6 +45,7 @@ struct MRow {
     qint64 receipt = 0;  // the 票据 row it stands on (0: none)
     qint64 line = 0;     // the withholding line that holds it unpaid (0: none)
     bool voucher = false;  // paid back on a refund voucher
+    std::optional<Money> income{};  // 收入 as recorded once the row was collected
     bool owed() const { return st == RState::Open || st == RState::Pre; }
 };
 enum class PState { Pre, Collected, Voided, Free, GivenUp };
@@ -110,11 +118,22 @@ protected:
             households_.push_back(MakeHousehold(db(), {.room = MakeRoom(db(), {.building = building, .room = room})}));
         db().exec("INSERT INTO SETUPSFXM (DH, XM, 收费类别) VALUES ('02', '水费', '日常收费'), ('05', '装修押金', '进户收费')");
     }
+    // The office's rates: 物业费 at 6 %, 水费 none.
+    void resetRates() {
+        db().exec("DELETE FROM 税控盘收费项目设置");
+        db().exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 税率) VALUES ('01', '01', 6)");
+    }
+    Money rateNow(const QString& item) {
+        const QVariant v = db().scalar("SELECT MAX(税率) FROM 税控盘收费项目设置 WHERE 管理处 = '01' AND DH = ?", {item});
+        return v.isNull() ? Money() : Money::FromVariant(v);
+    }
 
     // Every row of the ledger's tables gone: the next sequence starts afresh.
     void reset() {
         for (const char* t : {"WYZJ", "票据开票数据", "票据", "报销附件", "报销单明细", "报销单表", "业主银行扣缴单清单", "装修收款"})
             db().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+        resetRates();
+        crowded_.clear();
         model_ = {};
         views_[0] = views_[1] = {};
         serial_ = feeSerial_ = 0;
@@ -180,6 +199,7 @@ protected:
                     .arg(int(r.st));
         }
         if (n != int(model_.rows.size())) return QStringLiteral("%1 rows stored, %2 in the model").arg(n).arg(model_.rows.size());
+        if (const QString wrong = compareIncomes(); !wrong.isEmpty()) return wrong;
         QSqlQuery f = db().exec(QStringLiteral("SELECT f.ID, f.金额, f.退款支付凭证编号, p.作废日期 FROM 装修收款 f "
                                                "JOIN 票据 p ON p.入库单编号 = f.票据入库单编号 AND p.票据编号 = f.票据编号"));
         int fees = 0;
@@ -199,6 +219,62 @@ protected:
         return {};
     }
 
+    // What the collections recorded: each collected row its net income (none only on a row of
+    // 0.00) and its office (none only where the index of one generated row per payer, item and
+    // month forbids it: another row of that shape of its payer, item and month); the bank's rows
+    // of a line and item their shares of that line's net income at the rate of the day; and a
+    // recorded net income unchanged since, whatever the rates did.
+    QString compareIncomes() {
+        const QString shape = QStringLiteral("DJ_ID IS NULL AND CW_ID IS NULL AND ZJ_BZ IS NULL AND 有效收费年月 IS NOT NULL");
+        QSqlQuery c = db().exec(QStringLiteral("SELECT ZH_ID, COALESCE(ZL_ID, 0), ZJ_LX, 有效收费年月 FROM WYZJ WHERE ") + shape +
+                                QStringLiteral(" GROUP BY ZH_ID, COALESCE(ZL_ID, 0), ZJ_LX, 有效收费年月 HAVING COUNT(*) > 1"));
+        while (c.next()) crowded_.insert({c.value(0).toLongLong(), c.value(1).toLongLong(), c.value(2).toString(), c.value(3).toString()});
+        QSqlQuery q = db().exec(QStringLiteral("SELECT ZJ_ID, ZJ_JE, ZJ_SKRQ, 收入, GYD, ZH_ID, COALESCE(ZL_ID, 0), ZJ_LX, 有效收费年月, "
+                                               "CASE WHEN %1 THEN 1 ELSE 0 END, 扣缴清单ID, 收款方式 FROM WYZJ ORDER BY ZJ_ID")
+                                    .arg(shape));
+        // The bank's rows seen collected for the first time, by line and item, in key order.
+        std::map<std::pair<qint64, QString>, std::vector<std::pair<qint64, Money>>> banked;
+        std::map<qint64, Money> recorded;
+        while (q.next()) {
+            MRow& m = model_.rows[q.value(0).toLongLong()];
+            if (q.value(2).isNull()) {
+                m.income.reset();
+                continue;
+            }
+            const Money amount = Money::FromVariant(q.value(1));
+            if (q.value(3).isNull() || (Money::FromVariant(q.value(3)).isZero() && !amount.isZero()))
+                return QStringLiteral("row %1 collected records no net income").arg(m.id);
+            const Money income = Money::FromVariant(q.value(3));
+            const bool crowded = q.value(9).toInt() == 1 &&
+                                 crowded_.count({q.value(5).toLongLong(), q.value(6).toLongLong(), q.value(7).toString(),
+                                                 q.value(8).toString()});
+            if (q.value(4).toString().trimmed().isEmpty() && !crowded) return QStringLiteral("row %1 collected records no office").arg(m.id);
+            if (m.income && *m.income != income)
+                return QStringLiteral("row %1's net income changed from %2 to %3").arg(m.id).arg(m.income->toString(2), income.toString(2));
+            if (!m.income && !q.value(10).isNull() && q.value(11).toString() == QLatin1String("银行扣缴")) {
+                banked[{q.value(10).toLongLong(), q.value(7).toString()}].emplace_back(m.id, ToFen(amount));
+                recorded[m.id] = income;
+            }
+            m.income = income;
+        }
+        for (const auto& [line, rows] : banked) {
+            Money total;
+            std::vector<Money> amounts;
+            for (const auto& [id, amount] : rows) {
+                total += amount;
+                amounts.push_back(amount);
+            }
+            const std::vector<Money> shares =
+                NetIncomeShares(total - TaxAt(total, RateFraction(rateNow(line.second))), int(rows.size()), amounts);
+            for (size_t i = 0; i < rows.size(); ++i)
+                if (recorded[rows[i].first] != shares[i])
+                    return QStringLiteral("the bank's row %1 records %2, its line's share %3")
+                        .arg(rows[i].first)
+                        .arg(recorded[rows[i].first].toString(2), shares[i].toString(2));
+        }
+        return {};
+    }
+
     // ---- Generating a step from what a workstation listed ----------------------------------
 
     Op generate(Rng& r, const Model& view) {
@@ -213,6 +289,7 @@ protected:
             &LedgerRandom::share,     &LedgerRandom::moveIn,      &LedgerRandom::feeCollect, &LedgerRandom::feeRefund,
             &LedgerRandom::feeVoid,   &LedgerRandom::settleAhead, &LedgerRandom::feeAddOn,
             &LedgerRandom::reviseShared, &LedgerRandom::reviseShared, &LedgerRandom::generateMonths,
+            &LedgerRandom::changeRate,
         };
         return (this->*gens[r.below(int(std::size(gens)))])(r, view);
     }
@@ -348,6 +425,19 @@ protected:
         return op;
     }
 
+    // The office's rate of an item set anew, or taken away: no recorded net income follows it.
+    Op changeRate(Rng& r, const Model&) {
+        const QString item = r.chance(70) ? QStringLiteral("01") : QStringLiteral("02");
+        static const int rates[] = {0, 3, 6, 9, 13};
+        const int rate = rates[r.below(int(std::size(rates)))];
+        Op op = Named(QStringLiteral("the rate of %1 becomes %2 %").arg(item).arg(rate));
+        op.run = [=](Db& d) {
+            d.exec("DELETE FROM 税控盘收费项目设置 WHERE 管理处 = '01' AND DH = ?", {item});
+            if (rate) d.exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 税率) VALUES ('01', ?, ?)", {item, rate});
+        };
+        return op;
+    }
+
     Op reprice(Rng& r, const Model& view) {
         const std::vector<MRow> rows = rowsOf(r, view, [](const MRow& x) { return x.st == RState::Open; }, 1, false);
         if (rows.empty()) return raise(r, view);
@@ -422,7 +512,11 @@ protected:
             next.amount = to;
             Correct(d, LedgerClerk(), *stored, next, NotTested(QStringLiteral("the free correction of the test")));
         };
-        op.apply = [=, this](Db&) { model_.rows[id].amount = to; };
+        op.apply = [=, this](Db&) {
+            // A collected row on no receipt corrected to another amount gets its net income anew.
+            if (model_.rows[id].amount != to) model_.rows[id].income.reset();
+            model_.rows[id].amount = to;
+        };
         return op;
     }
 
@@ -1129,6 +1223,7 @@ protected:
 
     std::unique_ptr<Db> other_;
     std::vector<qint64> households_;
+    std::set<std::tuple<qint64, qint64, QString, QString>> crowded_;  // payer, sub-tenant, item, month of two rows of that shape
     Model model_;
     Model views_[2];
     int serial_ = 0, feeSerial_ = 0;

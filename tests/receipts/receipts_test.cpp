@@ -263,7 +263,9 @@ TEST_F(Receipts, NoRecordRoadPaysWithoutReceipt) {
     CollectResult r = Collect(db(), req);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.message, "不记录票据信息收款处理完成！");
-    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ = '2024-05-01' AND 收入 = 0 AND 发票号码 IS NULL"), 4);
+    // Each with its net income recorded: the fixture's payer is of no building, whose office
+    // would name a rate, so none is taxed.
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ = '2024-05-01' AND 收入 = ZJ_JE AND 发票号码 IS NULL"), 4);
     EXPECT_EQ(count("票据 WHERE 开票日期 IS NOT NULL"), 0);
     EXPECT_EQ(count("票据开票数据"), 0);
 }

@@ -3,6 +3,9 @@
 #include "common/values.h"
 #include "ledger/receipts.h"
 #include "ledger/receivables.h"
+#include "ledger/shares.h"
+#include "receivables/adjustment.h"
+#include "reports/monthly/monthly_run.h"
 #include "reports/collection/collection_summary.h"
 #include "reports/collection/daily_collection.h"
 #include "reports/frame/report_states.h"
@@ -80,6 +83,41 @@ protected:
         static_cast<ReportRun&>(summary) = run;
         return withoutReceipt(rows).join(u',') + QStringLiteral(" | ") + SumDailyCollections(rows).amount.toString(2) +
                QStringLiteral(" | ") + SumCollectionRows(SummarizeCollections(db(), summary)).amount.toString(2);
+    }
+    // 东城's tax of January 16 in 收款汇总表 and 收款日报表, and of January in 综合月报表C.
+    QStringList taxes() {
+        DailyCollectionRun daily = JanuaryRun<DailyCollectionRun>({east});
+        daily.dates = {QDate(2024, 1, 16), QDate(2024, 1, 16)};
+        CollectionSummaryRun summary;
+        static_cast<ReportRun&>(summary) = daily;
+        MonthlyInputs monthly;
+        monthly.edition = MonthlyEditionKind::C;
+        monthly.month = "202401";
+        monthly.grouping = MonthlyGrouping::Office;
+        monthly.offices = {"01"};
+        monthly.items = {"01", "02"};
+        monthly.itemNames = {"物业费", "水费"};
+        monthly.natures = {"01", "02"};
+        const MonthlyRun m = RunMonthlyReport(db(), monthly);
+        QString month;
+        if (m.problem) ADD_FAILURE() << m.problem->text.toStdString();
+        else if (!m.report || m.report->rows.empty()) ADD_FAILURE() << "the monthly report has no row";
+        else month = m.report->rows.back()[MonthlyCol::当月税额].text();
+        return {SumCollectionRows(SummarizeCollections(db(), summary)).tax.toString(2),
+                SumDailyCollections(ListDailyCollections(db(), daily)).tax.toString(2), month};
+    }
+    static QStringList plus(const QStringList& taxes, const char* added) {
+        QStringList out;
+        for (const QString& t : taxes) out << (Money::Parse(t) + Money::Parse(QString::fromLatin1(added))).toString(2);
+        return out;
+    }
+    // The item rates of 东城: 物业费 and 水费 at 6 %.
+    void taxItems() { db().exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 税率) VALUES ('01', '01', 6), ('01', '02', 6)"); }
+    QString stored(qint64 zjId) {
+        QSqlQuery q = db().exec("SELECT GYD, 收入 FROM WYZJ WHERE ZJ_ID = ?", {zjId});
+        if (!q.next()) return "gone";
+        return (q.value(0).isNull() ? QString("Null") : q.value(0).toString()) + u'/' +
+               (q.value(1).isNull() ? QString("Null") : Money::FromVariant(q.value(1)).toString(2));
     }
     DailyCollectionRun run;
     const ReportCode east{"01", "东城管理处"}, north{"02", "北城管理处"};
@@ -553,4 +591,107 @@ TEST_F(CollectedRowsTest, TheReportsReadAReceiptsOfficeAsTheLedgerDoes) {
     QSqlQuery q = db().exec("SELECT t.ID, " + report_states::ReceiptOffice("t") + " FROM 票据 t WHERE t.入库单编号 = 'SJ06'");
     while (q.next()) reports[q.value(0).toLongLong()] = TextOf(q.value(1));
     EXPECT_EQ(reports, expected);
+}
+
+// A row 应收帐调整 adds collected (300.00 of 物业费 on SG01/M0001) and an energy share onto a
+// household collected without a receipt (100.00 of 水费) record their office and net income
+// as they are collected: the day's tax in 收款汇总表 and 收款日报表 and the month's in
+// 综合月报表C grow by their 16.98 and 5.66.
+TEST_F(CollectedRowsTest, RowsCollectedByTheAdjustmentAndOntoAnEnergyShareCarryTheirTax) {
+    taxItems();
+    const QStringList before = taxes();
+
+    SaveReceivableRequest add;
+    add.adding = true;
+    add.householdId = estate.zhang;
+    add.itemCode = "01";
+    add.edits.month = "202404";
+    add.edits.amount = "300.00";
+    add.edits.collected = "2024-01-16";
+    add.edits.book = "SG01";
+    add.edits.receiptNo = "M0001";
+    add.edits.natureCode = "01";
+    add.userCode = "1001";
+    add.userName = "张明";
+    add.deptCode = "D01";
+    const SaveReceivableResult saved = SaveAdjustmentReceivable(db(), add);
+    ASSERT_TRUE(saved.saved) << saved.message.toStdString();
+    const qint64 adjusted = db().scalar("SELECT ZJ_ID FROM WYZJ WHERE 发票号码 = 'M0001'").toLongLong();
+    EXPECT_EQ(stored(adjusted), "01/283.02");
+    EXPECT_EQ(taxes(), plus(before, "16.98"));
+
+    const ledger::Actor clerk = ledger::Actor::At("1001", "张明", "D01", QDateTime(QDate(2024, 1, 16), QTime(10, 0)));
+    qint64 shared = 0;
+    {
+        Transaction t(db());
+        shared = ledger::ShareOntoHouseholds(db(), clerk, "202402", {{estate.zhang, "02", Money::Yuan(100), "01", "分摊"}},
+                                             ledger::NotTested("the test's share"))
+                     .front();
+        ASSERT_EQ(stored(shared), "Null/Null");
+        ledger::Payment paid;
+        paid.date = "2024-01-16";
+        paid.method = "现金";
+        ledger::Collect(db(), clerk, {{shared, Money::Yuan(100), Money()}}, paid, ledger::NotTested("the test's payment"));
+        t.commit();
+    }
+    EXPECT_EQ(stored(shared), "01/94.34");
+    EXPECT_EQ(taxes(), plus(before, "22.64"));
+}
+
+// A database of the version before records no net income on the rows it collected without one
+// (Null, or 0 on a row of an amount): the upgrade gives each its amount less its tax at the rate
+// of its office (its own, else its payer's), once; a row whose office has no rate for its item
+// is taxed nothing and named; a row that records one, and a row not collected, stay as they were.
+TEST_F(CollectedRowsTest, TheUpgradeGivesAnOlderDatabasesCollectedRowsTheirNetIncomeOnce) {
+    taxItems();
+    const auto row = [&](qint64 household, const char* month, const char* amount, std::optional<const char*> income,
+                         const QString& office, bool collected = true) {
+        ReceivableSpec r{.household = household, .month = month, .amount = Money::Parse(QString::fromLatin1(amount))};
+        r.state = collected ? ReceivableSpec::Collected : ReceivableSpec::Open;
+        r.collectedOn = "2024-01-16";
+        r.office = office;
+        if (income) r.income = Money::Parse(QString::fromLatin1(*income));
+        return MakeReceivable(db(), r);
+    };
+    const struct {
+        const char* name;
+        qint64 id;
+        const char* after;
+    } cases[] = {
+        {"its own office", row(estate.zhang, "202405", "300.00", std::nullopt, "01"), "01/283.02"},
+        {"its payer's office", row(estate.li, "202407", "100.00", std::nullopt, ""), "Null/94.34"},
+        {"0 recorded on an amount", row(estate.zhang, "202406", "200.00", "0", "01"), "01/188.68"},
+        {"a credit", row(estate.zhang, "202408", "-10.60", std::nullopt, "01"), "01/-10.00"},
+        {"an office without a rate", row(estate.zhao, "202405", "50.00", std::nullopt, ""), "Null/50.00"},
+        {"recorded", row(estate.zhang, "202409", "100.00", "90.00", "01"), "01/90.00"},
+        {"not collected", row(estate.zhang, "202410", "100.00", std::nullopt, "01", false), "01/Null"},
+    };
+    // The bank's rows waiting for their invoice: their shares of their line's net income, the
+    // line of three months of 203.40 taxed 34.54 on its 610.20, that of 100.00 and 50.00 8.49 on
+    // its 150.00 (shared in proportion).
+    const auto banked = [&](qint64 line, const char* month, const char* amount) {
+        const qint64 id = row(estate.li, month, amount, std::nullopt, "01");
+        db().exec("UPDATE WYZJ SET 收款方式 = '银行扣缴', 扣缴清单ID = ? WHERE ZJ_ID = ?", {line, id});
+        return id;
+    };
+    const qint64 lines[] = {banked(1, "202301", "203.40"), banked(1, "202302", "203.40"), banked(1, "202303", "203.40"),
+                            banked(2, "202304", "100.00"), banked(2, "202305", "50.00")};
+    db().exec("UPDATE schema_version SET version = 21");
+    EnsureSchema(db());
+    ASSERT_EQ(SchemaVersion(db()), kSchemaVersion);
+    for (const auto& c : cases) EXPECT_EQ(stored(c.id), c.after) << c.name;
+    QStringList shares;
+    for (qint64 id : lines) shares << stored(id);
+    EXPECT_EQ(shares, (QStringList{"01/191.89", "01/191.89", "01/191.88", "01/94.34", "01/47.17"}));
+    QSqlQuery q = db().exec("SELECT ZJ_ID, 管理处, ZJ_LX FROM tv_income_unrated");
+    QStringList unrated;
+    while (q.next()) unrated << QStringLiteral("%1 %2 %3").arg(q.value(0).toLongLong()).arg(q.value(1).toString(), q.value(2).toString());
+    EXPECT_EQ(unrated, QStringList{QStringLiteral("%1 03 01").arg(cases[4].id)});
+
+    // Once: a later start, with another rate, changes nothing.
+    db().exec("UPDATE 税控盘收费项目设置 SET 税率 = 13");
+    db().exec("UPDATE WYZJ SET 收入 = NULL WHERE ZJ_ID = ?", {cases[0].id});
+    EnsureSchema(db());
+    EXPECT_EQ(stored(cases[0].id), "01/Null");
+    EXPECT_EQ(stored(cases[1].id), "Null/94.34");
 }

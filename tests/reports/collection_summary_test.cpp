@@ -2,6 +2,7 @@
 #include "common/clock.h"
 #include "common/flex_grid.h"
 #include "common/register.h"
+#include "common/schema.h"
 #include "common/screens.h"
 #include "common/session.h"
 #include "common/to_excel_form.h"
@@ -127,14 +128,18 @@ TEST_F(CollectionSummaryTest, CountingOptionsAndAnOfficeAlone) {
     }
 }
 
-// A payment without receipt whose road recorded no income (Null, or 0 as the desk records it)
-// has the net income every road reads: its amount less the tax at its item's rate of its
-// office, amount x 6 / 106 to the fen. The summary, its detail and the daily list agree.
+// A payment without receipt whose road in an older version recorded no income (Null, or 0 as
+// the desk recorded it) is given its net income by the upgrade: its amount less the tax at its
+// item's rate of its office, amount x 6 / 106 to the fen, which a rate changed after leaves as
+// it is. The summary, its detail and the daily list agree.
 TEST_F(CollectionSummaryTest, APaymentWithoutIncomeRecordedIsTaxedAtItsItemsRate) {
     db().exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, SKDH, SKXM, 税率, 应税科目) "
               "VALUES ('01', '01', '3040801', '物业服务', 6, '22210101')");
     db().exec("UPDATE WYZJ SET GYD = '01' WHERE ZJ_SKRQ LIKE '2024-01-12%'");
     db().exec("UPDATE WYZJ SET 收入 = 0 WHERE ZJ_SKRQ LIKE '2024-01-12%' AND ZH_ID = ?", {estate.zhang});
+    db().exec("UPDATE schema_version SET version = 21");
+    EnsureSchema(db());
+    db().exec("UPDATE 税控盘收费项目设置 SET 税率 = 13");
     const CollectionSummaryRun run = january({east});
     QStringList payments;
     for (const CollectionSummaryRow& r : SummarizeCollections(db(), run))

@@ -50,8 +50,8 @@ TEST_F(DemoReports, EveryReportShowsRowsForTheDemoDays) {
     EXPECT_TRUE(std::any_of(november.begin(), november.end(), [](const DailyCollectionRow& r) { return !r.book.isEmpty(); }));
 }
 
-// The desk's 2025 payments recorded no receipt and no income: the collection summary reads their
-// tax at the item's rate (6 %: 6/106 of the amount, about 5.66 %), never the whole amount.
+// The desk's 2025 payments recorded no receipt: their net income is recorded at the item's rate
+// (6 %: 6/106 of the amount, about 5.66 %), as the collection summary reads it, never the whole amount.
 TEST_F(DemoReports, TheSummaryTaxesTheDesksPaymentsAtTheItemsRate) {
     CollectionSummaryRun run = over<CollectionSummaryRun>("01", QDate(2025, 1, 1), QDate(2025, 12, 31), "D01");
     run.items = ReportFilter::Of({"01"});

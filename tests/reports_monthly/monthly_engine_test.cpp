@@ -1,5 +1,6 @@
 #include "common/flex_grid.h"
 #include "common/grid_export.h"
+#include "common/schema.h"
 #include "common/xlsx.h"
 #include "ledger/states.h"
 #include "reports/arrears/arrears_rules.h"
@@ -263,12 +264,17 @@ TEST_F(MonthlyEngineTest, DatesOfOtherWritersAndIncomeOfFourPlaces) {
                                               .nature = "01"});
     db().exec("UPDATE WYZJ SET ZJ_JE = NULL WHERE ZJ_ID = ?", {none});
     db().exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 税率) VALUES ('01', '02', 6)");
+    // The rows of other writers record no net income: the upgrade gives them theirs, at the
+    // item's rate, and a rate changed after leaves it.
+    db().exec("UPDATE schema_version SET version = 21");
+    EnsureSchema(db());
+    db().exec("UPDATE 税控盘收费项目设置 SET 税率 = 13");
     MonthlyInputs in = Daily(MonthlyEditionKind::C, MonthlyGrouping::Office);
     in.items = {"02"};
     const MonthlyReport r = Run(in);
     const MonthlyRow& east = r.rows[0];
     EXPECT_EQ(east[MonthlyCol::当月应收].text(), "10.00");
-    // No net income recorded: the tax is worked out at the item's rate, 0.57 of each 10.00.
+    // 0.57 of each 10.00.
     EXPECT_EQ(east[MonthlyCol::当月税额].text(), "1.71");
     EXPECT_EQ(east[MonthlyCol::当年累计税额].text(), "1.71");
     EXPECT_EQ(east[MonthlyCol::旧欠应收].text(), "10.00");  // the blank date is no collection

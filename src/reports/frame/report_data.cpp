@@ -103,7 +103,7 @@ QString PaymentsWithoutReceiptSql(const QStringList& offices, const ReportRun& r
     // by each road. The rows that name no receipt are read by the index of such rows, those on
     // a book and number no receipt holds from the database's list of them, by collection day;
     // both are held to the run's days, items, methods and cashier.
-    // 收入 is the net income as every road's collection reads, worked out where none was recorded.
+    // 收入 is the net income as the row's collection recorded it (ledger::states::NetIncome).
     const auto filters = [&](const QString& day, const QString& w) {
         QString sql = QStringLiteral(" AND ") + run.dates.sql(day, params);
         sql += QStringLiteral(" AND ") + run.items.sql(w + QStringLiteral(".ZJ_LX"), params);

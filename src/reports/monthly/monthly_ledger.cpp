@@ -211,9 +211,8 @@ MonthlyLedgerSource MonthlySourceOf(MonthlySqlContext& ctx, MonthlyLedgerPass pa
 QStringList MonthlyLedgerColumns(const MonthlyLedgerSource& s, const QString& label, bool vat, bool sums) {
     // Amounts as whole ten-thousandths, so that sums are exact on both databases.
     const QString je = QStringLiteral("CAST(round(W.ZJ_JE * 10000) AS BIGINT)");
-    // The net income as every road's collection reads: recorded, or worked out where none was.
-    const QString sr = QStringLiteral("CAST(round(%1 * 10000) AS BIGINT)")
-                           .arg(ledger::states::NetIncome(QStringLiteral("W"), ledger::states::NetIncomeRate(QStringLiteral("TR"))));
+    // The net income as the row's collection recorded it.
+    const QString sr = QStringLiteral("CAST(round(%1 * 10000) AS BIGINT)").arg(ledger::states::NetIncome(QStringLiteral("W")));
     QStringList cols = {s.key};
     if (!label.isEmpty()) cols << label;
     cols << QStringLiteral("W.ZJ_CNY") << QStringLiteral("W.ZJ_SKRQ") << QStringLiteral("W.ZJ_TKRQ")
@@ -229,11 +228,6 @@ QStringList MonthlyLedgerColumns(const MonthlyLedgerSource& s, const QString& la
         cols << QStringLiteral("W.ZJ_ID");
     }
     return cols;
-}
-// The item rates the net income reads (TR), joined once rather than looked up row by row.
-QString MonthlyRatesJoin(bool vat) {
-    return vat ? QStringLiteral(" LEFT JOIN %1 TR ON TR.管理处 = W.GYD AND TR.DH = W.ZJ_LX").arg(ledger::states::NetIncomeRates())
-               : QString();
 }
 }  // namespace
 
@@ -251,7 +245,7 @@ bool ReadMonthlyLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, MonthlyLe
     const int signature = withLabel ? 8 : 7;
     QVariantList params = s.params;
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4")
-                      .arg(cols.join(QStringLiteral(", ")), s.from + (withLabel ? s.labelFrom : QString()) + MonthlyRatesJoin(vat), s.where,
+                      .arg(cols.join(QStringLiteral(", ")), s.from + (withLabel ? s.labelFrom : QString()), s.where,
                            MonthlyWindowSql(params, ctx.month));
     if (sums) {
         QStringList groupBy;
@@ -301,7 +295,7 @@ bool ReadMonthlyGroupLedger(MonthlySqlContext& ctx, MonthlyLedgerPass pass, cons
     sortBy << QStringLiteral("W.ZJ_ID");
     const QString window = MonthlyWindowSql(params, ctx.month);
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5")
-                            .arg(cols.join(QStringLiteral(", ")), s.from + MonthlyRatesJoin(vat), where, window,
+                            .arg(cols.join(QStringLiteral(", ")), s.from, where, window,
                                  sortBy.join(QStringLiteral(", ")));
     StreamedQuery q = ctx.db.execStreamed(sql, params);
     const int itemCol = int(cols.size()) - 1;

@@ -331,6 +331,7 @@ TEST_F(WithholdingTax, TheReceiptsOfAGroupAreSavedWholeOrNotAtAll) {
         EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'P1'"), 0);
         EXPECT_EQ(count("tv_holding_receipts WHERE 入库单编号 = 'P1'"), 0);
     }
+}
 
 // Three months of 203.40 of 张三's and three of 120.00 of 李四's withheld, each household's
 // months one line of its invoice: taxed row by row they would read 11.51 x 3 + 6.79 x 3 = 54.90,

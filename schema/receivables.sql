@@ -154,3 +154,6 @@ CREATE TABLE IF NOT EXISTS 银行卡设置 (
     银行 TEXT
 );
 
+
+-- The collected rows an upgrade could give no net income (no rate of their item in their office).
+CREATE TABLE IF NOT EXISTS tv_income_unrated (ZJ_ID BIGINT, 管理处 TEXT, ZJ_LX TEXT, ZJ_SKRQ TEXT, ZJ_JE NUMERIC(19,4), 升级时间 TEXT);

@@ -1,5 +1,6 @@
 #include "common/schema.h"
 #include "common/db.h"
+#include "common/schema_conform.h"
 #include <QMutex>
 #include <QDir>
 #include <QFile>
@@ -208,9 +209,20 @@ int SchemaVersion(Db& db) {
     return db.scalar(QStringLiteral("SELECT MAX(version) FROM schema_version")).toInt();
 }
 
+namespace {
+// A database copied from elsewhere: the program's tables without a schema version of its own.
+// It is upgraded (its values brought to form), never built anew.
+bool SchemaCarriedOver(Db& db) {
+    if (SchemaVersion(db) > 0) return false;
+    for (const QString& table : SchemaTables(db.dialect()))
+        if (table != QLatin1String("schema_version") && db.tableExists(table)) return true;
+    return false;
+}
+}
+
 QStringList ForeignTables(Db& db) {
     QStringList out;
-    if (db.dialect().isPostgres() || SchemaVersion(db) > 0) return out;
+    if (db.dialect().isPostgres() || SchemaVersion(db) > 0 || SchemaCarriedOver(db)) return out;
     QSqlQuery q = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
                                          "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
     while (q.next()) out << q.value(0).toString();
@@ -516,7 +528,7 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* co
         RefreshCurrentSchema(db);
         return false;
     }
-    const QString waitWords = before > 0 ? kSchemaUpgradeWaitText : kSchemaBuildWaitText;
+    const QString waitWords = before > 0 || SchemaCarriedOver(db) ? kSchemaUpgradeWaitText : kSchemaBuildWaitText;
     std::optional<SchemaPgBuildLock> lock;
     std::optional<Transaction> t;
     if (db.dialect().isPostgres()) {
@@ -535,7 +547,8 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* co
         return false;
     }
     std::optional<SchemaUpgradeMemory> memory;
-    if (found > 0) {
+    const bool upgrade = found > 0 || SchemaCarriedOver(db);
+    if (upgrade) {
         if (db.dialect().isPostgres()) SchemaPgTakeTables(db, start);
         // The wait ends here: from now on the upgrade runs to its end.
         if (control) {
@@ -568,12 +581,18 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* co
             folded << fill;
         }
     }
-    const int steps = int(areas.size() + fills.size() - folded.size()) + (byBytes.isEmpty() ? 0 : 1);
+    const int steps = int(areas.size() + fills.size() - folded.size()) + (byBytes.isEmpty() ? 0 : 1) + (upgrade ? 1 : 0);
     int step = 0;
     const auto say = [&] {
         ++step;
-        if (found > 0 && start.waiting) start.waiting(SchemaUpgradeStepText(step, steps));
+        if (upgrade && start.waiting) start.waiting(SchemaUpgradeStepText(step, steps));
     };
+    // The stored values in the program's one form before any other step reads them.
+    std::optional<ConformRun> conformed;
+    if (upgrade) {
+        say();
+        conformed = ConformStoredValues(db);
+    }
     QStringList rewritten;
     if (!byBytes.isEmpty()) {
         say();
@@ -601,12 +620,14 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* co
         for (const QString& f : files) db.execScript(ReadResource(f));
     }
     SchemaGeneratedRowsIndex(db);
+    ConformKeepForm(db);
     if (db.dialect().isPostgres()) SchemaPgAnalyze(db, rewritten);
     db.exec(QStringLiteral("DELETE FROM schema_version"));
     db.exec(QStringLiteral("INSERT INTO schema_version (version, applied) VALUES (?, CURRENT_TIMESTAMP)"), {kSchemaVersion});
     EnsureQueryLogin(db, true);
-    if (found == 0 && start.afterCreate) start.afterCreate();
+    if (!upgrade && start.afterCreate) start.afterCreate();
     t->commit();
+    if (conformed) ConformWriteRecord(db, *conformed);
     return true;
 }
 
@@ -684,7 +705,7 @@ QString SchemaUpgradeTableWaitText(const QString& table, const QString& users) {
 bool EnsureSchema(Db& db, const SchemaStart& start) {
     const int before = SchemaVersion(db);
     const bool ownFile = db.dialect().isPostgres() || db.spec().database != QLatin1String(":memory:");
-    if (before > 0 && before < kSchemaVersion && start.pause && ownFile) return SchemaUpgradeApart(db, start);
+    if ((before > 0 || SchemaCarriedOver(db)) && before < kSchemaVersion && start.pause && ownFile) return SchemaUpgradeApart(db, start);
     return SchemaEnsureHere(db, start);
 }
 

@@ -9,7 +9,7 @@ class Db;
 
 // The schema version this program writes; a database of an older version is
 // brought up to it in place.
-constexpr int kSchemaVersion = 21;
+constexpr int kSchemaVersion = 22;
 
 // The schema files in the order they are applied.
 QStringList SchemaAreas();
@@ -78,7 +78,9 @@ QList<SecretColumn> SecretColumns();
 // cancelling other sessions. Nothing where the program's login may not create roles.
 void EnsureQueryLogin(Db& db, bool regrant);
 // The tables of an SQLite file that are not this program's (any table, when the
-// file has no schema version): such a file is never given our tables.
+// file has no schema version and none of the program's tables): such a file is never given
+// our tables. A file with the program's tables and no schema version was copied from
+// elsewhere: EnsureSchema upgrades it.
 QStringList ForeignTables(Db& db);
 // Fills the demo estate (the demo_*.sql files).
 void LoadDemoData(Db& db);

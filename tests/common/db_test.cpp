@@ -137,14 +137,15 @@ TEST_F(DbLayer, TextsCompareAndSortByBytesWhateverTheServersLocale) {
     check("upgraded");
 }
 
+// A unit price keeps four places (an amount of a receivable is kept to the fen by the database).
 TEST_F(DbLayer, MoneyRoundTripsExactlyAndSums) {
     for (const char* amount : {"0.01", "0.02", "1234567.8912", "-3.3333"})
-        db().exec("INSERT INTO WYZJ (ZJ_JE) VALUES (?)", {QVariant::fromValue(Money::Parse(QString::fromUtf8(amount)))});
-    QSqlQuery q = db().exec("SELECT ZJ_JE FROM WYZJ ORDER BY ZJ_ID");
+        db().exec("INSERT INTO WYZJ (单价) VALUES (?)", {QVariant::fromValue(Money::Parse(QString::fromUtf8(amount)))});
+    QSqlQuery q = db().exec("SELECT 单价 FROM WYZJ ORDER BY ZJ_ID");
     QStringList read;
     while (q.next()) read << Money::FromVariant(q.value(0)).toString(4);
     EXPECT_EQ(read, (QStringList{"0.0100", "0.0200", "1234567.8912", "-3.3333"}));
-    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT SUM(ZJ_JE) FROM WYZJ")).toString(4), "1234564.5879");
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT SUM(单价) FROM WYZJ")).toString(4), "1234564.5879");
 }
 
 TEST_F(DbLayer, FailedBatchLeavesNothingWritten) {

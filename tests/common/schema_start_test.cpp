@@ -100,8 +100,9 @@ TEST_F(SchemaStartTest, AStopAskedForDuringAnUpgradeEndsTheStartAfterIt) {
 }
 
 // A database of the version before the valid charge month (on PostgreSQL with the receivables'
-// texts in the server's collation, as such a version made them): the upgrade says thirteen
-// steps, the first filling the month (with the texts' collation, in one rewrite of WYZJ), and
+// texts in the server's collation, as such a version made them): the upgrade says fourteen
+// steps, the first bringing the stored values to form, the second filling the month (with the
+// texts' collation, in one rewrite of WYZJ), and
 // leaves the planner statistics of the filled column and of the two months together, taken
 // after the fill.
 TEST_F(SchemaStartTest, AnUpgradeFromBeforeTheValidMonthTakesItsStatisticsAfterTheFill) {
@@ -117,7 +118,7 @@ TEST_F(SchemaStartTest, AnUpgradeFromBeforeTheValidMonthTakesItsStatisticsAfterT
     EnsureSchema(db(), start.start());
     ASSERT_EQ(SchemaVersion(db()), kSchemaVersion);
     QStringList steps;
-    for (int step = 1; step <= int(SchemaAreas().size()) + 1; ++step) steps << SchemaUpgradeStepText(step, int(SchemaAreas().size()) + 1);
+    for (int step = 1; step <= int(SchemaAreas().size()) + 2; ++step) steps << SchemaUpgradeStepText(step, int(SchemaAreas().size()) + 2);
     EXPECT_EQ(start.words, steps);
     EXPECT_EQ(count("WYZJ WHERE 有效收费年月 = '202402'"), 60);
     EXPECT_EQ(count("WYZJ WHERE 有效收费年月 = '202401'"), 180);

@@ -104,7 +104,20 @@ void ResetSession() {
 }
 }
 
+void DropConformTriggers(Db& db) {
+    QStringList drops;
+    if (db.dialect().isPostgres()) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT quote_ident(tgname), tgrelid::regclass::text FROM pg_trigger WHERE tgname LIKE 'conform\\_%'"));
+        while (q.next()) drops << QStringLiteral("DROP TRIGGER %1 ON %2").arg(q.value(0).toString(), q.value(1).toString());
+    } else {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'conform\\_%' ESCAPE '\\'"));
+        while (q.next()) drops << QStringLiteral("DROP TRIGGER %1").arg(q.value(0).toString());
+    }
+    for (const QString& d : drops) db.exec(d);
+}
+
 void MakeReceivablesOlderThanTheValidMonth(Db& db) {
+    DropConformTriggers(db);
     if (db.dialect().isPostgres()) {
         db.exec(QStringLiteral("DROP TRIGGER wyzj_charge_month ON WYZJ"));
     } else {

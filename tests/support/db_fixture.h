@@ -48,6 +48,10 @@ private:
     QTemporaryDir tmp_;
 };
 
+// The database as a version before the one form of stored values left it: without the triggers
+// that bring a later write to form (schema_conform.cpp). The caller sets the schema version.
+void DropConformTriggers(Db& db);
+
 // The receivables (WYZJ) as a version before the valid charge month left them: without the
 // column 有效收费年月, its triggers and its index, the guard of generated rows on the month as
 // stored. The caller sets the schema version.

@@ -1,0 +1,589 @@
+#include "common/schema_conform.h"
+#include "common/clock.h"
+#include "common/db.h"
+#include "common/money.h"
+#include "common/session.h"
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTextStream>
+#include <optional>
+
+namespace {
+enum class Kind {
+    Date,    // "YYYY-MM-DD" (a time after a blank kept); '' and blanks are Null
+    Blank,   // '' and blanks are Null
+    Number,  // a receipt's number: no padding, half-width; '' and blanks are Null
+    Code,    // a code of a register: no padding, the register's case and width; '' and blanks are Null
+    Amount,  // to the fen, halves away from zero
+};
+
+// The registers that define codes: the register's table, key and code.
+enum class Register { None, Office, Item, Book };
+struct RegisterTable {
+    Register id;
+    const char* name;  // in the mapping of folded codes
+    const char* table;
+    const char* key;  // nullptr: the code is its own key
+    const char* code;
+};
+const RegisterTable kRegisters[] = {
+    {Register::Office, "office", "设置管理处", "GYD_ID", "GYD_DH"},
+    {Register::Item, "item", "SETUPSFXM", "ID", "DH"},
+    {Register::Book, "book", "票据入库单", nullptr, "入库单编号"},
+};
+
+const RegisterTable& RegisterOf(Register r) {
+    for (const RegisterTable& t : kRegisters)
+        if (t.id == r) return t;
+    return kRegisters[0];
+}
+
+// The values the rules read, by table. `office` and `month` (with %1 for the row) give the closed
+// period of the table's amounts; `slug` names its triggers.
+struct ConformTable {
+    const char* table;
+    const char* key;
+    const char* slug;
+    const char* office = nullptr;
+    const char* month = nullptr;
+};
+const ConformTable kConformTables[] = {
+    {"WYZJ", "ZJ_ID", "wyzj", "%1.GYD", "trim(%1.ZJ_CNY)"},
+    {"票据", "ID", "receipt", "%1.管理处", "replace(substr(%1.收款日期, 1, 7), '-', '')"},
+    {"票据开票数据", "ID", "receipt_line", "(SELECT p.管理处 FROM 票据 p WHERE p.ID = %1.票据id)",
+     "(SELECT replace(substr(p.收款日期, 1, 7), '-', '') FROM 票据 p WHERE p.ID = %1.票据id)"},
+    {"WYDJ", "ID", "standard"},
+    {"税控盘收费项目设置", "ID", "tax_item"},
+};
+
+struct ConformColumn {
+    const char* table;
+    const char* column;
+    Kind kind;
+    Register reg = Register::None;
+};
+// Every (table, column, kind) brought to form and kept in it.
+const ConformColumn kConformColumns[] = {
+    {"WYZJ", "ZJ_SKRQ", Kind::Date},
+    {"WYZJ", "ZJ_TKRQ", Kind::Date},
+    {"WYZJ", "ZJ_JZRQ", Kind::Date},
+    {"WYZJ", "ZJ_TZRQ", Kind::Date},
+    {"WYZJ", "ZJ_BDRQ", Kind::Date},
+    {"WYZJ", "发票号码", Kind::Number},
+    {"WYZJ", "退款凭证编号", Kind::Blank},
+    {"WYZJ", "票据入库单编号", Kind::Code, Register::Book},
+    {"WYZJ", "GYD", Kind::Code, Register::Office},
+    {"WYZJ", "ZJ_LX", Kind::Code, Register::Item},
+    {"WYZJ", "ZJ_JE", Kind::Amount},
+    {"WYZJ", "收入", Kind::Amount},
+    {"票据", "收款日期", Kind::Date},
+    {"票据", "作废日期", Kind::Date},
+    {"票据", "开票日期", Kind::Date},
+    {"票据", "退票日期", Kind::Date},
+    {"票据", "退款日期", Kind::Date},
+    {"票据", "核销日期", Kind::Date},
+    {"票据", "入库单编号", Kind::Code, Register::Book},
+    {"票据", "票据编号", Kind::Number},
+    {"票据", "管理处", Kind::Code, Register::Office},
+    {"票据", "金额", Kind::Amount},
+    {"票据", "税额", Kind::Amount},
+    {"票据开票数据", "入库单编号", Kind::Code, Register::Book},
+    {"票据开票数据", "票据编号", Kind::Number},
+    {"票据开票数据", "收费项目代号", Kind::Code, Register::Item},
+    {"票据开票数据", "金额", Kind::Amount},
+    {"票据开票数据", "税额", Kind::Amount},
+    {"WYDJ", "DH", Kind::Code, Register::Item},
+    {"WYDJ", "GYD", Kind::Code, Register::Office},
+    {"税控盘收费项目设置", "DH", Kind::Code, Register::Item},
+    {"税控盘收费项目设置", "管理处", Kind::Code, Register::Office},
+};
+
+// A receipt is its book and number (ux_receipt_book_number): a change that would make one
+// receipt's pair another's is left.
+constexpr const char* kPairTable = "票据";
+constexpr const char* kPairBook = "入库单编号";
+constexpr const char* kPairNumber = "票据编号";
+
+const QString kDone = QStringLiteral("已整理");
+const QString kUnknownDate = QStringLiteral("未整理：不是能识别的日期");
+const QString kTwoCodes = QStringLiteral("未整理：与多个登记的代码相同，不能确定是哪一个");
+const QString kClosedTotal = QStringLiteral("未整理：改到分会改变已封帐期间的合计");
+const QString kPairTaken = QStringLiteral("未整理：会与另一张票据的本号和票号相同");
+const QString kRegisterTaken = QStringLiteral("未整理：去掉空格后与另一个登记的代码相同");
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+// ---- The form as SQL, per database -------------------------------------------------------
+
+class Forms {
+public:
+    explicit Forms(bool pg) : pg_(pg) {}
+    bool pg() const { return pg_; }
+
+    QString distinct(const QString& a, const QString& b) const {
+        return pg_ ? QStringLiteral("(%1 IS DISTINCT FROM %2)").arg(a, b) : QStringLiteral("(%1 IS NOT %2)").arg(a, b);
+    }
+    // A text compared with the mapping's: by bytes on PostgreSQL, whatever the column's collation.
+    QString bytes(const QString& x) const { return pg_ ? QStringLiteral("(%1) COLLATE \"C\"").arg(x) : x; }
+
+    // SQLite: character by character (a nest of replace() is deeper than its parser takes), up to
+    // kWidthPlaces characters, which no code, book or number passes.
+    QString halfwidth(const QString& x) const {
+        if (pg_) return QStringLiteral("tv_conform_halfwidth(%1)").arg(x);
+        constexpr int kWidthPlaces = 24;
+        QStringList places;
+        for (int i = 1; i <= kWidthPlaces; ++i) {
+            const QString c = QStringLiteral("substr(%1, %2, 1)").arg(x).arg(i);
+            const QString u = QStringLiteral("unicode(%1)").arg(c);
+            places << QStringLiteral("CASE WHEN %1 BETWEEN 65296 AND 65305 OR %1 BETWEEN 65313 AND 65338 OR %1 BETWEEN 65345 AND 65370 "
+                                     "THEN char(%1 - 65248) WHEN %1 = 12288 THEN ' ' ELSE %2 END")
+                          .arg(u, c);
+        }
+        places << QStringLiteral("substr(%1, %2)").arg(x).arg(kWidthPlaces + 1);
+        return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL ELSE %2 END)").arg(x, places.join(QStringLiteral(" || ")));
+    }
+    QString fold(const QString& x) const {
+        return pg_ ? QStringLiteral("tv_conform_fold(%1)").arg(x) : QStringLiteral("upper(trim(%1))").arg(halfwidth(x));
+    }
+    QString blank(const QString& x) const { return QStringLiteral("trim(%1) = ''").arg(x); }
+    QString nonAscii(const QString& x) const {
+        return pg_ ? QStringLiteral("%1 ~ '[^ -~]'").arg(x) : QStringLiteral("%1 GLOB '*[^ -~]*'").arg(x);
+    }
+    QString isoShaped(const QString& x) const {
+        return pg_ ? QStringLiteral("%1 ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}( |$)'").arg(x)
+                   : QStringLiteral("(%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' OR "
+                                    "%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] *')")
+                         .arg(x);
+    }
+    QString dateFix(const QString& x) const {
+        if (pg_) return QStringLiteral("tv_conform_date(%1)").arg(x);
+        const QString s = QStringLiteral("trim(%1)").arg(x);
+        const QString t = QStringLiteral("replace(replace(%1, '/', '-'), '.', '-')").arg(s);
+        const QString rest = QStringLiteral("substr(%1, 6)").arg(t);
+        const QString month = QStringLiteral("CAST(substr(%1, 1, instr(%1, '-') - 1) AS INTEGER)").arg(rest);
+        const QString day = QStringLiteral("CAST(substr(%1, instr(%1, '-') + 1) AS INTEGER)").arg(rest);
+        const QString made = QStringLiteral("printf('%s-%02d-%02d', substr(") + t + QStringLiteral(", 1, 4), ") + month +
+                             QStringLiteral(", ") + day + u')';
+        QStringList shapes;
+        for (const char* m : {"[0-9]", "[0-9][0-9]"})
+            for (const char* d : {"[0-9]", "[0-9][0-9]"})
+                shapes << QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9]-%2-%3'").arg(t, U(m), U(d));
+        // date() takes a day past the month's end as it stands; a modifier makes it the next month's.
+        return QStringLiteral("(CASE WHEN %1 = '' THEN NULL WHEN %2 THEN %1 WHEN (%3) AND date(%4, '+0 days') = %4 THEN %4 ELSE %5 END)")
+            .arg(s, isoShaped(s), shapes.join(QStringLiteral(" OR ")), made, x);
+    }
+    QString dateUnknown(const QString& x) const {
+        if (pg_) return QStringLiteral("NOT tv_conform_date_known(%1)").arg(x);
+        const QString fixed = dateFix(x);
+        return QStringLiteral("(%1 IS NOT NULL AND NOT %2)").arg(fixed, isoShaped(fixed));
+    }
+    QString amountNeeds(const QString& x) const {
+        return pg_ ? QStringLiteral("%1 <> round(%1, 2)").arg(x) : QStringLiteral("abs(%1 - round(%1, 2)) > 0.00005").arg(x);
+    }
+    // Halves away from zero, as Money rounds (SQLite's stored doubles lie just beside a half).
+    QString amountFix(const QString& x) const {
+        return pg_ ? QStringLiteral("round(%1, 2)").arg(x)
+                   : QStringLiteral("round(%1 + (CASE WHEN %1 < 0 THEN -0.000001 ELSE 0.000001 END), 2)").arg(x);
+    }
+    QString numberFix(const QString& x) const {
+        const QString t = QStringLiteral("trim(%1)").arg(halfwidth(x));
+        return QStringLiteral("(CASE WHEN %1 = '' THEN NULL ELSE %1 END)").arg(t);
+    }
+
+    // What needs a look (cheap), what it becomes, and what cannot be brought.
+    QString needs(const ConformColumn& c, const QString& x, bool upgrade) const {
+        switch (c.kind) {
+        case Kind::Date: return QStringLiteral("%1 IS NOT NULL AND NOT %2").arg(x, isoShaped(x));
+        case Kind::Blank: return QStringLiteral("%1 IS NOT NULL AND %2").arg(x, blank(x));
+        case Kind::Number:
+            return QStringLiteral("%1 IS NOT NULL AND (%2 OR %1 <> trim(%1) OR %3)").arg(x, blank(x), nonAscii(x));
+        case Kind::Code: {
+            const RegisterTable& r = RegisterOf(c.reg);
+            if (upgrade)
+                return QStringLiteral("%1 IS NOT NULL AND %4 NOT IN (SELECT %2 FROM %3 WHERE %2 IS NOT NULL)")
+                    .arg(x, U(r.code), U(r.table), bytes(x));
+            return QStringLiteral("%1 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %3 WHERE %3.%2 = %1)").arg(x, U(r.code), U(r.table));
+        }
+        case Kind::Amount: return QStringLiteral("%1 IS NOT NULL AND %2").arg(x, amountNeeds(x));
+        }
+        return {};
+    }
+    // The upgrade maps folded codes through tv_conform_codes; a trigger reads the register.
+    QString fix(const ConformColumn& c, const QString& x, bool upgrade) const {
+        switch (c.kind) {
+        case Kind::Date: return dateFix(x);
+        case Kind::Blank: return QStringLiteral("(CASE WHEN %1 THEN NULL ELSE %2 END)").arg(blank(x), x);
+        case Kind::Number: return numberFix(x);
+        case Kind::Code: {
+            const RegisterTable& r = RegisterOf(c.reg);
+            QString one;
+            if (upgrade)
+                one = QStringLiteral("(SELECT m.code FROM tv_conform_codes m WHERE m.reg = '%1' AND m.fold = %2 AND m.n = 1)")
+                          .arg(U(r.name), bytes(fold(x)));
+            else
+                one = QStringLiteral("(SELECT CASE WHEN COUNT(DISTINCT %2.%1) = 1 THEN MIN(%2.%1) END FROM %2 WHERE %3 = %4)")
+                          .arg(U(r.code), U(r.table), fold(QStringLiteral("%1.%2").arg(U(r.table), U(r.code))), fold(x));
+            return QStringLiteral("(CASE WHEN %1 THEN NULL ELSE COALESCE(%2, trim(%3)) END)").arg(blank(x), one, x);
+        }
+        case Kind::Amount: return amountFix(x);
+        }
+        return {};
+    }
+    // A code that two registered codes match (the upgrade's mapping; a trigger's count).
+    QString twoCodes(const ConformColumn& c, const QString& x, bool upgrade) const {
+        const RegisterTable& r = RegisterOf(c.reg);
+        if (upgrade)
+            return QStringLiteral("EXISTS (SELECT 1 FROM tv_conform_codes m WHERE m.reg = '%1' AND m.fold = %2 AND m.n > 1)")
+                .arg(U(r.name), bytes(fold(x)));
+        return QStringLiteral("(SELECT COUNT(DISTINCT %2.%1) FROM %2 WHERE %3 = %4) > 1")
+            .arg(U(r.code), U(r.table), fold(QStringLiteral("%1.%2").arg(U(r.table), U(r.code))), fold(x));
+    }
+
+private:
+    bool pg_;
+};
+
+QList<const ConformColumn*> ColumnsOf(const char* table) {
+    QList<const ConformColumn*> out;
+    for (const ConformColumn& c : kConformColumns)
+        if (qstrcmp(c.table, table) == 0) out << &c;
+    return out;
+}
+
+bool HasColumn(const QStringList& columns, const char* column) { return columns.contains(U(column), Qt::CaseInsensitive); }
+
+// ---- The bringing to form ------------------------------------------------------------------
+
+class Conformer {
+public:
+    Conformer(Db& db, ConformRun& run) : db_(db), f_(db.dialect().isPostgres()), run_(run) {}
+
+    void run() {
+        for (const RegisterTable& r : kRegisters) trimRegister(r);
+        mapCodes();
+        for (const ConformTable& t : kConformTables) conformTable(t);
+        for (const char* temp : {"tv_conform_codes", "tv_conform_rows", "tv_conform_held", "tv_conform_closed"})
+            db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db_.dialect().tempTable(U(temp))));
+    }
+
+private:
+    void log(const QString& table, const QVariant& key, const QString& column, const QVariant& old, const QVariant& now,
+             const QString& outcome) {
+        db_.exec(QStringLiteral("INSERT INTO tv_conform_log (整理时间, 数据表, 主键, 列, 原值, 新值, 结果) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {run_.time, table, key.toString(), column, old, now, outcome});
+        if (outcome == kDone) ++run_.changed;
+        else ++run_.left;
+    }
+
+    // A register's own codes without their padding, unless another code is the one left.
+    void trimRegister(const RegisterTable& r) {
+        const QString table = U(r.table), code = U(r.code);
+        if (!db_.tableExists(table) || !HasColumn(db_.tableColumns(table), r.code)) return;
+        const QString key = r.key ? U(r.key) : code;
+        QStringList all;
+        QList<std::pair<QVariant, QString>> padded;
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL").arg(key, code, table));
+        while (q.next()) {
+            const QString v = q.value(1).toString();
+            all << v;
+            if (v != v.trimmed() && !v.trimmed().isEmpty()) padded.append({q.value(0), v});
+        }
+        q.finish();
+        for (const auto& [k, v] : padded) {
+            const QString t = Trimmed(v);
+            if (t == v) continue;
+            int same = 0;
+            for (const QString& other : all)
+                if (Trimmed(other) == t) ++same;
+            if (same > 1) {
+                log(table, k, code, v, {}, kRegisterTaken);
+                continue;
+            }
+            db_.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(table, code), {t, v});
+            log(table, k, code, v, t, kDone);
+        }
+    }
+    static QString Trimmed(const QString& v) {
+        qsizetype b = 0, e = v.size();
+        while (b < e && v[b] == u' ') ++b;
+        while (e > b && v[e - 1] == u' ') --e;
+        return v.mid(b, e - b);
+    }
+
+    // Each register's codes by their folded form, with how many codes fold so.
+    void mapCodes() {
+        const QString codes = db_.dialect().tempTable(QStringLiteral("tv_conform_codes"));
+        db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(codes));
+        db_.exec(db_.dialect().fill(QStringLiteral("CREATE TEMP TABLE tv_conform_codes (reg TEXT, fold TEXT, code TEXT, n INTEGER)")));
+        for (const RegisterTable& r : kRegisters) {
+            const QString table = U(r.table), code = U(r.code);
+            if (!db_.tableExists(table) || !HasColumn(db_.tableColumns(table), r.code)) continue;
+            db_.exec(QStringLiteral("INSERT INTO %1 (reg, fold, code, n) SELECT '%2', %3, MIN(%4), COUNT(DISTINCT %4) FROM %5 "
+                                    "WHERE %4 IS NOT NULL AND trim(%4) <> '' GROUP BY %3")
+                         .arg(codes, U(r.name), f_.fold(code), code, table));
+        }
+        db_.exec(QStringLiteral("CREATE INDEX ix_tv_conform_codes ON tv_conform_codes (reg, fold)"));
+    }
+
+    void conformTable(const ConformTable& t) {
+        const QString table = U(t.table), key = U(t.key);
+        if (!db_.tableExists(table)) return;
+        const QStringList present = db_.tableColumns(table);
+        if (!HasColumn(present, t.key)) return;
+        QList<const ConformColumn*> columns;
+        for (const ConformColumn* c : ColumnsOf(t.table))
+            if (HasColumn(present, c->column)) columns << c;
+        if (columns.isEmpty()) return;
+        // The rows with any value to look at, found in one pass over the table.
+        const QString rows = db_.dialect().tempTable(QStringLiteral("tv_conform_rows"));
+        db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(rows));
+        QStringList any;
+        for (const ConformColumn* c : columns) any << u'(' + f_.needs(*c, QStringLiteral("t.") + U(c->column), true) + u')';
+        db_.exec(QStringLiteral("CREATE TEMP TABLE tv_conform_rows AS SELECT t.%1 AS k FROM %2 t WHERE %3")
+                     .arg(key, table, any.join(QStringLiteral(" OR "))));
+        if (!db_.exists(QStringLiteral("SELECT 1 FROM tv_conform_rows"))) return;
+        db_.exec(QStringLiteral("CREATE INDEX ix_tv_conform_rows ON tv_conform_rows (k)"));
+        const bool pairs = qstrcmp(t.table, kPairTable) == 0 && HasColumn(present, kPairBook) && HasColumn(present, kPairNumber);
+        if (pairs) holdTakenPairs(columns);
+        // Dates first: a receipt's closed period is read from its collection date.
+        for (Kind kind : {Kind::Date, Kind::Blank, Kind::Number, Kind::Code, Kind::Amount})
+            for (const ConformColumn* c : columns)
+                if (c->kind == kind) conformColumn(t, *c, pairs && (qstrcmp(c->column, kPairBook) == 0 || qstrcmp(c->column, kPairNumber) == 0));
+    }
+
+    // Receipts whose book and number would become another receipt's (or another's would become
+    // theirs): tv_conform_held.
+    void holdTakenPairs(const QList<const ConformColumn*>& columns) {
+        const ConformColumn* book = nullptr;
+        const ConformColumn* number = nullptr;
+        for (const ConformColumn* c : columns) {
+            if (qstrcmp(c->column, kPairBook) == 0) book = c;
+            if (qstrcmp(c->column, kPairNumber) == 0) number = c;
+        }
+        const QString held = db_.dialect().tempTable(QStringLiteral("tv_conform_held"));
+        db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(held));
+        const auto becomes = [&](const ConformColumn* c) {
+            const QString x = QStringLiteral("t.") + U(c->column);
+            QString e = QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(f_.needs(*c, x, true), f_.fix(*c, x, true), x);
+            if (c->kind == Kind::Code) e = QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(f_.twoCodes(*c, x, true), x, e);
+            return e;
+        };
+        db_.exec(QStringLiteral("CREATE TEMP TABLE tv_conform_held AS SELECT t.ID AS k, %1 AS b, %2 AS n FROM 票据 t "
+                                "WHERE t.ID IN (SELECT k FROM tv_conform_rows)")
+                     .arg(becomes(book), becomes(number)));
+        db_.exec(QStringLiteral("DELETE FROM tv_conform_held WHERE NOT EXISTS (SELECT 1 FROM 票据 o WHERE %1 = %2 AND %3 = %4 AND o.ID <> tv_conform_held.k "
+                                "AND o.ID NOT IN (SELECT k FROM tv_conform_rows)) AND NOT EXISTS (SELECT 1 FROM tv_conform_held q "
+                                "WHERE q.b = tv_conform_held.b AND q.n = tv_conform_held.n AND q.k <> tv_conform_held.k)")
+                     .arg(f_.bytes(QStringLiteral("o.入库单编号")), QStringLiteral("tv_conform_held.b"), f_.bytes(QStringLiteral("o.票据编号")),
+                          QStringLiteral("tv_conform_held.n")));
+    }
+
+    // Closed periods whose total the rounding of this column would change: tv_conform_closed.
+    bool holdClosedPeriods(const ConformTable& t, const ConformColumn& c) {
+        const QString closed = db_.dialect().tempTable(QStringLiteral("tv_conform_closed"));
+        db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(closed));
+        if (!t.office || !db_.tableExists(QStringLiteral("封帐"))) return false;
+        const QString office = U(t.office).arg(QStringLiteral("t")), month = U(t.month).arg(QStringLiteral("t"));
+        const QString x = QStringLiteral("t.") + U(c.column);
+        const QString isClosed = QStringLiteral("EXISTS (SELECT 1 FROM 封帐 f WHERE %1 = %2 AND %3 >= %4)")
+                                     .arg(f_.bytes(QStringLiteral("f.管理处")), office, f_.bytes(QStringLiteral("f.封帐年月")), month);
+        struct Period {
+            QVariant office, month;
+            Money delta, total;
+        };
+        QList<Period> periods;
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT %1, %2, SUM(%3 - %4) FROM %5 t WHERE t.%6 IN (SELECT k FROM tv_conform_rows) AND %7 "
+                                              "AND %8 GROUP BY %1, %2")
+                                   .arg(office, month, f_.amountFix(x), x, U(t.table), U(t.key), f_.needs(c, x, true), isClosed));
+        while (q.next()) periods.append({q.value(0), q.value(1), Money::FromVariant(q.value(2)), {}});
+        q.finish();
+        if (periods.isEmpty()) return false;
+        db_.exec(db_.dialect().fill(QStringLiteral("CREATE TEMP TABLE tv_conform_closed (o TEXT, m TEXT, total NUMERIC(19,4))")));
+        db_.exec(QStringLiteral("INSERT INTO tv_conform_closed (o, m) SELECT DISTINCT %1, %2 FROM %3 t WHERE t.%4 IN (SELECT k FROM tv_conform_rows) "
+                                "AND %5 AND %6")
+                     .arg(office, month, U(t.table), U(t.key), f_.needs(c, x, true), isClosed));
+        // The periods' totals as stored, in one pass.
+        QSqlQuery sums = db_.exec(QStringLiteral("SELECT c.o, c.m, SUM(%1) FROM %2 t JOIN tv_conform_closed c ON %3 = c.o AND %4 = c.m GROUP BY c.o, c.m")
+                                      .arg(x, U(t.table), f_.bytes(office), f_.bytes(month)));
+        QList<std::pair<QVariant, QVariant>> changes;
+        while (sums.next())
+            for (const Period& p : periods)
+                if (p.office.toString() == sums.value(0).toString() && p.month.toString() == sums.value(1).toString()) {
+                    const Money total = Money::FromVariant(sums.value(2));
+                    if (total.RoundTo(2) == total + p.delta) changes.append({p.office, p.month});
+                }
+        sums.finish();
+        for (const auto& [o, m] : changes) db_.exec(QStringLiteral("DELETE FROM tv_conform_closed WHERE o = ? AND m = ?"), {o, m});
+        return db_.exists(QStringLiteral("SELECT 1 FROM tv_conform_closed"));
+    }
+
+    void conformColumn(const ConformTable& t, const ConformColumn& c, bool paired) {
+        const QString table = U(t.table), key = U(t.key), column = U(c.column);
+        const QString x = QStringLiteral("t.") + column;
+        // Why a value is left as it stands (Null: it is brought).
+        QStringList left;
+        if (c.kind == Kind::Date) left << QStringLiteral("WHEN %1 THEN '%2'").arg(f_.dateUnknown(x), kUnknownDate);
+        if (c.kind == Kind::Code) left << QStringLiteral("WHEN %1 THEN '%2'").arg(f_.twoCodes(c, x, true), kTwoCodes);
+        if (paired) left << QStringLiteral("WHEN t.%1 IN (SELECT k FROM tv_conform_held) THEN '%2'").arg(key, kPairTaken);
+        if (c.kind == Kind::Amount && holdClosedPeriods(t, c))
+            left << QStringLiteral("WHEN EXISTS (SELECT 1 FROM tv_conform_closed c WHERE c.o = %1 AND c.m = %2) THEN '%3'")
+                        .arg(f_.bytes(U(t.office).arg(QStringLiteral("t"))), f_.bytes(U(t.month).arg(QStringLiteral("t"))), kClosedTotal);
+        const QString why = left.isEmpty() ? QStringLiteral("CAST(NULL AS TEXT)") : QStringLiteral("(CASE %1 END)").arg(left.join(u' '));
+        const QString fixed = f_.fix(c, x, true);
+        const QString rows = QStringLiteral("t.%1 IN (SELECT k FROM tv_conform_rows) AND %2").arg(key, f_.needs(c, x, true));
+        // Each value looked at, with what it becomes or why it is left.
+        const QString look = db_.dialect().tempTable(QStringLiteral("tv_conform_look"));
+        db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(look));
+        db_.exec(QStringLiteral("CREATE TEMP TABLE tv_conform_look AS SELECT t.%1 AS k, CAST(%2 AS TEXT) AS old_value, "
+                                "CAST(%3 AS TEXT) AS new_value, %4 AS why FROM %5 t WHERE %6")
+                     .arg(key, x, fixed, why, table, rows));
+        db_.exec(QStringLiteral("DELETE FROM tv_conform_look WHERE why IS NULL AND NOT %1").arg(f_.distinct(QStringLiteral("old_value"), QStringLiteral("new_value"))));
+        db_.exec(QStringLiteral("INSERT INTO tv_conform_log (整理时间, 数据表, 主键, 列, 原值, 新值, 结果) "
+                                "SELECT ?, ?, CAST(k AS TEXT), ?, old_value, CASE WHEN why IS NULL THEN new_value END, COALESCE(why, ?) "
+                                "FROM tv_conform_look ORDER BY k"),
+                 {run_.time, table, column, kDone});
+        run_.changed += db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_conform_look WHERE why IS NULL")).toInt();
+        run_.left += db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_conform_look WHERE why IS NOT NULL")).toInt();
+        // The keys are the table's own; the values come again from the same expression.
+        db_.exec(QStringLiteral("UPDATE %1 SET %2 = (SELECT %3 FROM %1 t WHERE t.%4 = %1.%4) "
+                                "WHERE %4 IN (SELECT k FROM tv_conform_look WHERE why IS NULL)")
+                     .arg(table, column, fixed, key));
+        db_.exec(QStringLiteral("DROP TABLE %1").arg(look));
+    }
+
+    Db& db_;
+    Forms f_;
+    ConformRun& run_;
+};
+
+// ---- The triggers --------------------------------------------------------------------------
+
+QString Quoted(const QString& s) {
+    QString q = s;
+    q.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + q + u'\'';
+}
+QString UnknownDateText(const ConformTable& t, const ConformColumn& c) {
+    return QStringLiteral("数据表“%1”的“%2”不是能识别的日期，应写作 YYYY-MM-DD。").arg(U(t.table), U(c.column));
+}
+QString TwoCodesText(const ConformTable& t, const ConformColumn& c) {
+    return QStringLiteral("数据表“%1”的“%2”与多个登记的代码相同，不能确定是哪一个，请写登记的代码。").arg(U(t.table), U(c.column));
+}
+
+void SqliteTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>& columns) {
+    const Forms f(false);
+    const QString table = U(t.table), key = U(t.key), slug = U(t.slug);
+    QStringList names, refuse, cases, needsNew, sets;
+    for (const ConformColumn* c : columns) {
+        const QString column = U(c->column), x = QStringLiteral("NEW.") + column, own = table + u'.' + column;
+        names << column;
+        // A code no register holds is looked at by its fix too, so that it costs no second write.
+        needsNew << QStringLiteral("(%1 AND %2)").arg(f.needs(*c, x, false), f.distinct(f.fix(*c, x, false), x));
+        sets << QStringLiteral("%1 = CASE WHEN %2 THEN %3 ELSE %4 END").arg(column, f.needs(*c, own, false), f.fix(*c, own, false), own);
+        QString bad;
+        if (c->kind == Kind::Date) bad = QStringLiteral("%1 IS NOT NULL AND NOT %2 AND %3").arg(x, f.isoShaped(x), f.dateUnknown(x));
+        if (c->kind == Kind::Code) bad = QStringLiteral("%1 AND %2").arg(f.needs(*c, x, false), f.twoCodes(*c, x, false));
+        if (bad.isEmpty()) continue;
+        refuse << u'(' + bad + u')';
+        cases << QStringLiteral("WHEN %1 THEN RAISE(ABORT, %2)")
+                     .arg(bad, Quoted(c->kind == Kind::Date ? UnknownDateText(t, *c) : TwoCodesText(t, *c)));
+    }
+    const QString of = names.join(QStringLiteral(", "));
+    for (const char* event : {"insert", "update"}) {
+        const bool insert = qstrcmp(event, "insert") == 0;
+        const QString on = insert ? QStringLiteral("INSERT ON %1").arg(table) : QStringLiteral("UPDATE OF %1 ON %2").arg(of, table);
+        const QString check = QStringLiteral("conform_%1_%2_check").arg(slug, U(event));
+        const QString keep = QStringLiteral("conform_%1_%2").arg(slug, U(event));
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(check));
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(keep));
+        if (!refuse.isEmpty())
+            db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 WHEN %3 BEGIN SELECT CASE %4 END; END")
+                        .arg(check, on, refuse.join(QStringLiteral(" OR ")), cases.join(u' ')));
+        db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 WHEN %3 BEGIN UPDATE %4 SET %5 WHERE %6 = NEW.%6; END")
+                    .arg(keep, on, needsNew.join(QStringLiteral(" OR ")), table, sets.join(QStringLiteral(", ")), key));
+    }
+}
+
+void PgTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>& columns) {
+    const Forms f(true);
+    const QString table = U(t.table), slug = U(t.slug);
+    QStringList names, body;
+    for (const ConformColumn* c : columns) {
+        const QString column = U(c->column), x = QStringLiteral("NEW.") + column;
+        names << column;
+        QString refuse;
+        if (c->kind == Kind::Date)
+            refuse = QStringLiteral("IF %1 THEN RAISE EXCEPTION '%', %2; END IF; ").arg(f.dateUnknown(x), Quoted(UnknownDateText(t, *c)));
+        if (c->kind == Kind::Code)
+            refuse = QStringLiteral("IF %1 THEN RAISE EXCEPTION '%', %2; END IF; ").arg(f.twoCodes(*c, x, false), Quoted(TwoCodesText(t, *c)));
+        body << QStringLiteral("IF %1 THEN %2%3 := %4; END IF;").arg(f.needs(*c, x, false), refuse, x, f.fix(*c, x, false));
+    }
+    const QString function = QStringLiteral("tv_conform_%1").arg(slug);
+    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2 RETURN NEW; END $$")
+                .arg(function, body.join(u' ')));
+    const QString trigger = QStringLiteral("conform_%1").arg(slug);
+    db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(trigger, table));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE OF %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %4()")
+                .arg(trigger, names.join(QStringLiteral(", ")), table, function));
+}
+
+QString ReadSchemaFile(const QString& name) {
+    QFile f(QStringLiteral(":/schema/") + name);
+    if (!f.open(QIODevice::ReadOnly)) throw DbError(-2147217900, QStringLiteral("缺少数据库结构文件 %1").arg(name));
+    return QString::fromUtf8(f.readAll());
+}
+
+void MakeConformParts(Db& db) {
+    db.execScript(ReadSchemaFile(QStringLiteral("conform.sql")));
+    if (db.dialect().isPostgres()) db.execScript(ReadSchemaFile(QStringLiteral("conform.pg.sql")));
+}
+}  // namespace
+
+ConformRun ConformStoredValues(Db& db) {
+    ConformRun run;
+    run.time = NowText();
+    MakeConformParts(db);
+    // The guard of generated rows is made again after the upgrade's fills (it leaves out the rows
+    // that were twice), so that a code brought to form never meets it half way.
+    if (db.tableExists(QStringLiteral("WYZJ"))) db.exec(QStringLiteral("DROP INDEX IF EXISTS ux_wyzj_generated_payer"));
+    Conformer(db, run).run();
+    return run;
+}
+
+void ConformKeepForm(Db& db) {
+    MakeConformParts(db);
+    for (const ConformTable& t : kConformTables) {
+        const QString table = U(t.table);
+        if (!db.tableExists(table)) continue;
+        QList<const ConformColumn*> columns = ColumnsOf(t.table);
+        if (db.dialect().isPostgres()) PgTriggers(db, t, columns);
+        else SqliteTriggers(db, t, columns);
+    }
+}
+
+QString ConformWriteRecord(Db& db, const ConformRun& run) {
+    if (run.changed + run.left == 0) return {};
+    QString stamp = run.time;
+    stamp.remove(u'-').remove(u':').replace(u' ', u'-');
+    const QString path = QDir(ProgramFolder()).filePath(QStringLiteral("数据整理记录-%1.csv").arg(stamp));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    const auto field = [](const QVariant& v) {
+        QString s = v.toString();
+        if (s.contains(u'"') || s.contains(u',') || s.contains(u'\n') || s != s.trimmed()) s = u'"' + s.replace(u'"', QStringLiteral("\"\"")) + u'"';
+        return s;
+    };
+    QByteArray out("\xEF\xBB\xBF");  // Excel opens it as UTF-8
+    out += QStringLiteral("整理时间,数据表,主键,列,原值,新值,结果\r\n").toUtf8();
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 整理时间, 数据表, 主键, 列, 原值, 新值, 结果 FROM tv_conform_log WHERE 整理时间 = ? ORDER BY ID"),
+                          {run.time});
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < 7; ++i) fields << field(q.value(i));
+        out += (fields.join(u',') + QStringLiteral("\r\n")).toUtf8();
+    }
+    if (file.write(out) != out.size()) return {};
+    return path;
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+
+class Db;
+
+// The program's one form of the values its rules read (dates, blanks, codes, books, numbers,
+// amounts; the list is kConformColumns in schema_conform.cpp), brought about by an upgrade and by
+// the first opening of a database copied from elsewhere, and kept by the database's triggers.
+
+// What one bringing to form did: each change and each value left as it stood is a row of
+// tv_conform_log with this run's time.
+struct ConformRun {
+    QString time;  // NowText() of the run
+    int changed = 0;
+    int left = 0;
+};
+
+// Brings the stored values to form, in the caller's transaction, before the other steps of the
+// upgrade read them. A value that cannot be brought (a date of no known form, a code that two
+// registered codes match, a receipt's book and number that would become another's, an amount
+// whose rounding changes a closed period's total) is left and recorded as left.
+ConformRun ConformStoredValues(Db& db);
+// The triggers that bring a later write to form, or refuse it in words (made again with every
+// build of the schema, once its tables stand).
+void ConformKeepForm(Db& db);
+// The administrator's record of a run that changed or left anything: a CSV file in the program's
+// folder ("数据整理记录-<time>.csv"). Returns its path, empty when there was nothing to record or
+// the file could not be written (the table keeps the record all the same).
+QString ConformWriteRecord(Db& db, const ConformRun& run);

@@ -1,0 +1,328 @@
+// A database carried over from an earlier version or copied from another server: its values in
+// other forms are brought to the program's one form by the upgrade (recorded in tv_conform_log
+// and a file), left and named where they cannot be, and kept in form by the database afterwards.
+#include "common/db.h"
+#include "common/schema.h"
+#include "common/session.h"
+#include "ledger/receipts.h"
+#include "reports/arrears/arrears_lists.h"
+#include "support/builders.h"
+#include "support/db_fixture.h"
+#include "support/test_actor.h"
+#include <QDir>
+#include <QFile>
+
+namespace {
+struct Estate {
+    qint64 building = 0, zhang = 0, li = 0, wang = 0;
+};
+
+Money Amount(const char* text) { return Money::Parse(QString::fromUtf8(text)); }
+}  // namespace
+
+class ConformTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        MakeOffice(db());
+        estate.building = MakeBuilding(db());
+        const auto household = [&](const char* room, const char* name) {
+            return MakeHousehold(db(), {.room = MakeRoom(db(), {.building = estate.building, .room = room}), .name = name});
+        };
+        estate.zhang = household("101", "张三");
+        estate.li = household("102", "李四");
+        estate.wang = household("103", "王五");
+        db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('01', '物业费'), ('02', '水费')");
+        db().exec("INSERT INTO 票据入库单 (入库单编号, 起始编号, 终止编号) VALUES ('FP01', '00000001', '00000100')");
+        // The database as an earlier version left it: nothing keeps the form of a write yet.
+        DropConformTriggers(db());
+        db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
+    }
+    qint64 receivable(qint64 household, const char* item, const char* month, Money amount) {
+        return MakeReceivable(db(), {.household = household, .item = item, .month = month, .amount = amount, .office = "01"});
+    }
+    void store(const QString& table, const QString& key, qint64 id, const QString& column, const QVariant& value) {
+        db().exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, column, key), {value, id});
+    }
+    QVariant stored(const QString& table, const QString& key, qint64 id, const QString& column) {
+        return db().scalar(QStringLiteral("SELECT CAST(%2 AS TEXT) FROM %1 WHERE %3 = ?").arg(table, column, key), {id});
+    }
+    // The record of a value: its old value, new value and outcome.
+    QStringList logged(const QString& table, qint64 id, const QString& column) {
+        QSqlQuery q = db().exec("SELECT 原值, 新值, 结果 FROM tv_conform_log WHERE 数据表 = ? AND 主键 = ? AND 列 = ?",
+                                {table, QString::number(id), column});
+        if (!q.next()) return {};
+        return {q.value(0).toString(), q.value(1).isNull() ? QStringLiteral("<null>") : q.value(1).toString(), q.value(2).toString()};
+    }
+    ArrearsRun arrears() const {
+        ArrearsRun run;
+        run.office = {"01", "东城管理处"};
+        run.buildings = {estate.building};
+        run.items = {"01", "02"};
+        run.itemList = {{"01", "物业费"}, {"02", "水费"}};
+        run.months.month = "202404";
+        run.cutoff = QDate(2024, 4, 30);
+        return run;
+    }
+    Estate estate;
+};
+
+// Each stored form becomes the program's: what the database holds after the upgrade, and the
+// record of the change.
+TEST_F(ConformTest, EachStoredFormIsBroughtToTheProgramsFormAndRecorded) {
+    const qint64 row = receivable(estate.zhang, "01", "202403", Money::Yuan(10));
+    const qint64 receipt = MakeReceipt(db(), {.book = "FP01", .number = "00000009", .state = ReceiptSpec::Issued, .office = "01"});
+    const qint64 line = MakeReceiptLine(db(), {.receipt = receipt, .itemCode = "01"});
+    const qint64 standard = MakeStandard(db(), {.household = estate.zhang});
+    struct Case {
+        const char* table;
+        const char* key;
+        qint64 id;
+        const char* column;
+        QVariant old;
+        QVariant now;  // Null: Null
+    };
+    const std::vector<Case> cases = {
+        {"WYZJ", "ZJ_ID", row, "ZJ_SKRQ", "2024/03/15", "2024-03-15"},
+        {"WYZJ", "ZJ_ID", row, "ZJ_TKRQ", "", {}},
+        {"WYZJ", "ZJ_ID", row, "ZJ_JZRQ", "  ", {}},
+        {"WYZJ", "ZJ_ID", row, "ZJ_TZRQ", "2024-3-5", "2024-03-05"},
+        {"WYZJ", "ZJ_ID", row, "ZJ_BDRQ", "2024.12.1", "2024-12-01"},
+        {"WYZJ", "ZJ_ID", row, "发票号码", "00000001 ", "00000001"},
+        {"WYZJ", "ZJ_ID", row, "退款凭证编号", "", {}},
+        {"WYZJ", "ZJ_ID", row, "票据入库单编号", "fp01 ", "FP01"},
+        {"WYZJ", "ZJ_ID", row, "GYD", "０１", "01"},
+        {"WYZJ", "ZJ_ID", row, "ZJ_LX", "01 ", "01"},
+        {"票据", "ID", receipt, "收款日期", "2024/3/15", "2024-03-15"},
+        {"票据", "ID", receipt, "作废日期", "", {}},
+        {"票据", "ID", receipt, "入库单编号", "ＦＰ０１", "FP01"},
+        {"票据", "ID", receipt, "票据编号", "０００００００９ ", "00000009"},
+        {"票据", "ID", receipt, "管理处", "０１", "01"},
+        {"票据开票数据", "ID", line, "入库单编号", "fp01", "FP01"},
+        {"票据开票数据", "ID", line, "收费项目代号", " 01", "01"},
+        {"WYDJ", "ID", standard, "DH", "０1", "01"},
+    };
+    for (const Case& c : cases) store(c.table, c.key, c.id, c.column, c.old);
+    // Amounts of more than two places, to the fen halves away from zero.
+    store("WYZJ", "ZJ_ID", row, "ZJ_JE", Amount("20.005").toDouble());
+    store("票据", "ID", receipt, "金额", Amount("-50.005").toDouble());
+    store("票据开票数据", "ID", line, "金额", Amount("50.0049").toDouble());
+
+    EnsureSchema(db());
+    EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1.%2 %3").arg(c.table, c.column, c.old.toString()).toStdString());
+        const QVariant now = stored(c.table, c.key, c.id, c.column);
+        EXPECT_EQ(now.isNull(), c.now.isNull());
+        if (!c.now.isNull()) EXPECT_EQ(now.toString(), c.now.toString());
+        EXPECT_EQ(logged(c.table, c.id, c.column),
+                  (QStringList{c.old.toString(), c.now.isNull() ? QStringLiteral("<null>") : c.now.toString(), "已整理"}));
+    }
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {row})), Amount("20.01"));
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 金额 FROM 票据 WHERE ID = ?", {receipt})), Amount("-50.01"));
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 金额 FROM 票据开票数据 WHERE ID = ?", {line})), Amount("50.00"));
+    EXPECT_EQ(logged("WYZJ", row, "ZJ_JE").value(2), "已整理");
+
+    // The file the administrator reads holds the same rows.
+    const QStringList files = QDir(ProgramFolder()).entryList({"数据整理记录-*.csv"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(',').toStdString();
+    QFile file(QDir(ProgramFolder()).filePath(files[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("整理时间,数据表,主键,列,原值,新值,结果")) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(",WYZJ,%1,ZJ_SKRQ,2024/03/15,2024-03-15,已整理").arg(row))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(",WYZJ,%1,发票号码,\"00000001 \",00000001,已整理").arg(row))) << text.toStdString();
+    EXPECT_EQ(text.count("已整理"), db().scalar("SELECT COUNT(*) FROM tv_conform_log").toInt());
+
+    // The next start finds nothing more to bring.
+    const int records = db().scalar("SELECT COUNT(*) FROM tv_conform_log").toInt();
+    db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
+    EnsureSchema(db());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tv_conform_log").toInt(), records);
+}
+
+// The readers the forms misled, after the upgrade: the arrears list owes what is owed, and a
+// voided receipt releases the row written on its book in another case and padded.
+TEST_F(ConformTest, TheReadersShowTheMoneyOfTheBroughtValues) {
+    // 张三: 100.00 collected on "2024/03/15" and 20.00 open; 李四: 70.00 open with '' in every
+    // date of a later state and in its receipt number; 王五: 20.005 + 50.005.
+    const qint64 paid = receivable(estate.zhang, "01", "202403", Money::Yuan(100));
+    store("WYZJ", "ZJ_ID", paid, "ZJ_SKRQ", "2024/03/15");
+    receivable(estate.zhang, "01", "202404", Money::Yuan(20));
+    const qint64 blank = receivable(estate.li, "01", "202404", Money::Yuan(70));
+    for (const char* column : {"ZJ_SKRQ", "ZJ_TKRQ", "ZJ_JZRQ", "ZJ_TZRQ", "ZJ_BDRQ", "发票号码"}) store("WYZJ", "ZJ_ID", blank, column, "");
+    receivable(estate.wang, "02", "202403", Amount("20.005"));
+    receivable(estate.wang, "02", "202404", Amount("50.005"));
+    // A receipt FP01/00000001 of 130.00 whose row names it 'fp01 ' / '00000001 '.
+    const qint64 receipt = MakeReceipt(db(), {.book = "FP01", .number = "00000001", .state = ReceiptSpec::Issued, .office = "01",
+                                             .collectedOn = "2024-03-20", .amount = Money::Yuan(130)});
+    const qint64 held = MakeReceivable(db(), {.household = estate.wang, .item = "01", .month = "202403", .amount = Money::Yuan(130),
+                                              .state = ReceivableSpec::Collected, .collectedOn = "2024-03-20", .book = "fp01 ",
+                                              .receiptNo = "00000001 ", .office = "01"});
+
+    EnsureSchema(db());
+    const ArrearsList list = ListArrears(db(), arrears());
+    std::vector<QStringList> shown;
+    for (const QStringList& r : list.table.rows) shown.push_back({r[2], r[4], r[kArrearsAmount]});
+    const std::vector<QStringList> expected = {
+        {"张三", "物业费", "20.00"}, {"李四", "物业费", "70.00"}, {"王五", "水费", "70.02"}, {"", "", "160.02"}};
+    EXPECT_EQ(shown, expected);
+
+    Transaction t(db());
+    ledger::VoidIssued(db(), TestActor(), *ledger::ReadReceipt(db(), {receipt, {}, {}}), "2024-03-21", "填错",
+                       ledger::NotTested(QStringLiteral("test: no closed period")));
+    t.commit();
+    EXPECT_TRUE(db().scalar("SELECT ZJ_SKRQ FROM WYZJ WHERE ZJ_ID = ?", {held}).isNull());
+    EXPECT_TRUE(db().scalar("SELECT 发票号码 FROM WYZJ WHERE ZJ_ID = ?", {held}).isNull());
+}
+
+// What cannot be brought is left as it stands and named in the record; the start goes on.
+TEST_F(ConformTest, ValuesThatCannotBeBroughtAreLeftAndNamed) {
+    db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('A1', '车位费'), ('a1', '车位管理费')");
+    db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202403')");
+    const qint64 unknownDate = receivable(estate.zhang, "01", "202405", Money::Yuan(10));
+    store("WYZJ", "ZJ_ID", unknownDate, "ZJ_SKRQ", "2024年3月15日");
+    const qint64 twoCodes = receivable(estate.zhang, "02", "202405", Money::Yuan(10));
+    store("WYZJ", "ZJ_ID", twoCodes, "ZJ_LX", "ａ１");
+    // Closed March: two rows of 100.005 total 200.01 and would total 200.02; in closed February
+    // 100.005 and -0.005 total 100.00 either way and are brought; open May's are brought.
+    const qint64 march1 = receivable(estate.li, "01", "202403", Amount("100.005"));
+    const qint64 march2 = receivable(estate.wang, "01", "202403", Amount("100.005"));
+    const qint64 february1 = receivable(estate.li, "01", "202402", Amount("100.005"));
+    const qint64 february2 = receivable(estate.wang, "01", "202402", Amount("-0.005"));
+    const qint64 may = receivable(estate.li, "01", "202405", Amount("100.005"));
+    // Two receipts that would become one book and number.
+    MakeReceipt(db(), {.book = "FP01", .number = "00000002"});
+    const qint64 twin = MakeReceipt(db(), {.book = "FP01", .number = "00000003"});
+    store("票据", "ID", twin, "入库单编号", "fp01 ");
+    store("票据", "ID", twin, "票据编号", "00000002");
+
+    EXPECT_NO_THROW(EnsureSchema(db()));
+    EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
+    struct Case {
+        const char* table;
+        const char* key;
+        qint64 id;
+        const char* column;
+        QString kept;
+        QString outcome;
+    };
+    const std::vector<Case> cases = {
+        {"WYZJ", "ZJ_ID", unknownDate, "ZJ_SKRQ", "2024年3月15日", "未整理：不是能识别的日期"},
+        {"WYZJ", "ZJ_ID", twoCodes, "ZJ_LX", "ａ１", "未整理：与多个登记的代码相同，不能确定是哪一个"},
+        {"票据", "ID", twin, "入库单编号", "fp01 ", "未整理：会与另一张票据的本号和票号相同"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(stored(c.table, c.key, c.id, c.column).toString(), c.kept);
+        EXPECT_EQ(logged(c.table, c.id, c.column), (QStringList{c.kept, "<null>", c.outcome}));
+    }
+    const auto amount = [&](qint64 id) { return Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {id})); };
+    EXPECT_EQ(amount(march1), Amount("100.005"));
+    EXPECT_EQ(amount(march2), Amount("100.005"));
+    EXPECT_EQ(logged("WYZJ", march1, "ZJ_JE").value(2), "未整理：改到分会改变已封帐期间的合计");
+    EXPECT_EQ(amount(february1), Amount("100.01"));
+    EXPECT_EQ(amount(february2), Amount("-0.01"));
+    EXPECT_EQ(amount(may), Amount("100.01"));
+    // The record names what was left.
+    const QStringList files = QDir(ProgramFolder()).entryList({"数据整理记录-*.csv"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile file(QDir(ProgramFolder()).filePath(files[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral(",WYZJ,%1,ZJ_SKRQ,2024年3月15日,,未整理：不是能识别的日期").arg(unknownDate)));
+}
+
+// Tables copied from another server without the program's schema version: the start upgrades
+// them (the columns, indexes and lists of the program's come by the upgrade's steps, the values
+// to form) and never loads the demo estate into them.
+TEST_F(ConformTest, ACopiedDatabaseWithoutSchemaVersionIsUpgradedNotFilledWithTheDemo) {
+    const qint64 row = receivable(estate.zhang, "01", "202403", Money::Yuan(100));
+    store("WYZJ", "ZJ_ID", row, "ZJ_SKRQ", "2024/03/15");
+    MakeReceivablesOlderThanTheValidMonth(db());
+    db().exec("DROP INDEX ix_receipt_line_receipt");
+    db().exec("DROP TABLE schema_version");
+    const int offices = db().scalar("SELECT COUNT(*) FROM 设置管理处").toInt();
+    if (!isPostgres()) EXPECT_TRUE(ForeignTables(db()).isEmpty());
+    bool demo = false;
+    SchemaStart start;
+    start.afterCreate = [&] {
+        demo = true;
+        LoadDemoData(db());
+    };
+    EnsureSchema(db(), start);
+    EXPECT_FALSE(demo);
+    EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 设置管理处").toInt(), offices);
+    EXPECT_TRUE(db().tableColumns("WYZJ").contains("有效收费年月", Qt::CaseInsensitive));
+    EXPECT_EQ(db().scalar("SELECT 有效收费年月 FROM WYZJ WHERE ZJ_ID = ?", {row}).toString(), "202403");
+    EXPECT_EQ(db().scalar("SELECT ZJ_SKRQ FROM WYZJ WHERE ZJ_ID = ?", {row}).toString(), "2024-03-15");
+    const QString indexes = isPostgres() ? "SELECT COUNT(*) FROM pg_indexes WHERE indexname IN ('ix_receipt_line_receipt', 'ux_wyzj_generated_payer')"
+                                         : "SELECT COUNT(*) FROM sqlite_master WHERE name IN ('ix_receipt_line_receipt', 'ux_wyzj_generated_payer')";
+    EXPECT_EQ(db().scalar(indexes).toInt(), 2);
+}
+
+// A later write in another form, by another program: brought to form by the database, or
+// refused in words.
+TEST_F(ConformTest, ALaterWriteInAnotherFormIsBroughtOrRefused) {
+    EnsureSchema(db());
+    db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('A1', '车位费'), ('a1', '车位管理费')");
+    struct Case {
+        const char* table;
+        const char* column;
+        QVariant written;
+        QVariant now;      // Null: Null
+        QString refusal;  // words of the refusal, or empty
+    };
+    const std::vector<Case> cases = {
+        {"WYZJ", "ZJ_SKRQ", "2024/3/5", "2024-03-05", {}},
+        {"WYZJ", "ZJ_TKRQ", "", {}, {}},
+        {"WYZJ", "ZJ_JZRQ", "2024-03-05 08:00:00", "2024-03-05 08:00:00", {}},
+        {"WYZJ", "发票号码", " 00000001　", "00000001", {}},
+        {"WYZJ", "票据入库单编号", "fp01", "FP01", {}},
+        {"WYZJ", "GYD", "０１", "01", {}},
+        {"WYZJ", "ZJ_LX", "01 ", "01", {}},
+        {"WYZJ", "ZJ_LX", "ZZ ", "ZZ", {}},
+        {"WYZJ", "ZJ_JE", 20.005, "20.01", {}},
+        {"WYZJ", "ZJ_SKRQ", "2024年3月5日", {}, "不是能识别的日期"},
+        {"WYZJ", "ZJ_TZRQ", "2024/02/30", {}, "不是能识别的日期"},
+        {"WYZJ", "ZJ_LX", "ａ１", {}, "与多个登记的代码相同"},
+        {"票据", "作废日期", "  ", {}, {}},
+        {"票据", "收款日期", "2024/03/15", "2024-03-15", {}},
+        {"票据", "管理处", "０１", "01", {}},
+        {"票据", "金额", -50.005, "-50.01", {}},
+        {"票据开票数据", "收费项目代号", "0１", "01", {}},
+        {"票据开票数据", "金额", 50.005, "50.01", {}},
+    };
+    for (const char* how : {"insert", "update"})
+        for (const Case& c : cases) {
+            const QString table = c.table, column = c.column;
+            SCOPED_TRACE(QStringLiteral("%1 %2.%3 %4").arg(how, table, column, c.written.toString()).toStdString());
+            const QString key = table == "WYZJ" ? "ZJ_ID" : "ID";
+            qint64 id = 0;
+            QString refused;
+            try {
+                Transaction t(db());
+                if (qstrcmp(how, "insert") == 0) {
+                    db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(table, column), {c.written});
+                    id = db().scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(key, table)).toLongLong();
+                } else {
+                    db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (NULL)").arg(table, column));
+                    id = db().scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(key, table)).toLongLong();
+                    db().exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(table, column, key), {c.written, id});
+                }
+                t.commit();
+            } catch (const DbError& e) {
+                refused = e.text();
+            }
+            if (!c.refusal.isEmpty()) {
+                EXPECT_TRUE(refused.contains(c.refusal)) << refused.toStdString();
+                EXPECT_TRUE(refused.contains(column)) << refused.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(refused.isEmpty()) << refused.toStdString();
+            const QVariant now = db().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, key), {id});
+            if (column == "ZJ_JE" || column == "金额") EXPECT_EQ(Money::FromVariant(now), Money::Parse(c.now.toString()));
+            else if (c.now.isNull()) EXPECT_TRUE(now.isNull()) << now.toString().toStdString();
+            else EXPECT_EQ(now.toString(), c.now.toString());
+        }
+}

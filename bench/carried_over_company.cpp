@@ -38,6 +38,20 @@ void CompanyOlderPgCollation(Db& db) {
 // The older layout in the caller's transaction; the schema version is left as it stands.
 void CompanyOlderLayout(Db& db, int version) {
     const bool pg = db.dialect().isPostgres();
+    // No version before keeps the form by triggers (nor records its bringing to form): every
+    // trigger but the valid charge month's goes.
+    QStringList drops;
+    {
+        QSqlQuery q = pg ? db.exec(QStringLiteral("SELECT format('DROP TRIGGER %I ON %I', t.tgname, c.relname) FROM pg_trigger t "
+                                                  "JOIN pg_class c ON c.oid = t.tgrelid WHERE NOT t.tgisinternal "
+                                                  "AND c.relnamespace = to_regnamespace(current_schema()) "
+                                                  "AND t.tgname NOT LIKE 'wyzj\\_charge\\_month%'"))
+                         : db.exec(QStringLiteral("SELECT 'DROP TRIGGER \"' || name || '\"' FROM sqlite_master WHERE type = 'trigger' "
+                                                  "AND name NOT LIKE 'wyzj\\_charge\\_month%' ESCAPE '\\'"));
+        while (q.next()) drops << q.value(0).toString();
+    }
+    for (const QString& d : drops) db.exec(d);
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS tv_conform_log"));
     db.exec(QStringLiteral("DROP INDEX IF EXISTS ux_wyzj_generated_payer"));
     db.exec(QStringLiteral("DROP INDEX IF EXISTS ix_report_wyzj_without_receipt_named"));
     for (const char* trigger : {"receipt_holds_insert", "receipt_holds_update_new", "receipt_holds_update_old", "receipt_holds_delete",

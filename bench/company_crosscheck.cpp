@@ -178,6 +178,9 @@ private:
         const ArrearsList list = ListArrears(db_, arrears);
         add(group, QStringLiteral("欠收与溢收汇总 欠费"), list.dataRows == 0 ? Money() : shown(list.table.rows.text(list.table.rows.size() - 1, kArrearsAmount)));
 
+        add(group, QStringLiteral("综合月报表 欠收合计"), monthly(office.code, month, MonthlyEditionKind::B, MonthlyCol::欠收合计));
+        add(ahead, QStringLiteral("综合月报表 预收余额"), monthly(office.code, month, MonthlyEditionKind::B, MonthlyCol::预收余额));
+
         OverpaymentRun over;
         over.office = office;
         over.buildings = buildings;

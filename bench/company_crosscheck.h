@@ -16,7 +16,8 @@ class Db;
 //  - the tax of that month: 收款汇总表, 收款日报表 and 综合月报表 (its VAT edition);
 //  - owed at a cut-off: the arrears list (欠收与溢收汇总), 项目欠费汇总统计, 综合月报表's 欠收合计 of
 //    the cut-off's month and the ledger (owed by the cut-off day);
-//  - collected ahead at a cut-off: the overpayment list, 项目溢收汇总统计 and the ledger.
+//  - collected ahead at a cut-off: the overpayment list, 项目溢收汇总统计, 综合月报表's 预收余额 and
+//    the ledger.
 struct CrossCheckScope {
     QList<ReportCode> offices;  // code and name
     QStringList departments;    // each office's department, as `offices`

@@ -1,9 +1,8 @@
 // The upgrade of a kept company's database to this program's schema, as the program's start
 // runs it (EnsureSchema with a window's waiting and pause: off the calling thread, saying each
 // step), timed: prints each word the start shows with the seconds since the start, then
-// "upgrade <sqlite|pg>: version <from> to <to> in <s> s, peak <MB> MB"; opening a copy without a
-// schema version, also "bringing to form <sqlite|pg>: <s> s of the upgrade's <s> s (<n> values
-// recorded)", the time of its first step.
+// "upgrade <sqlite|pg>: version <from> to <to> in <s> s, peak <MB> MB" and "bringing to form
+// <sqlite|pg>: <s> s of the upgrade's <s> s (<n> values recorded)", the time of its first step.
 //
 //   bench_schema_upgrade --database FILE|pg:NAME
 //   bench_schema_upgrade --database FILE|pg:NAME --make-older 18|20
@@ -52,7 +51,6 @@ long UpgradeBenchPeakMb() {
 
 int UpgradeBenchRun(Db& db, const QString& label) {
     const int from = SchemaVersion(db);
-    const bool carried = from == 0;
     QElapsedTimer clock;
     clock.start();
     QList<double> steps;  // the seconds at which each step of the upgrade began
@@ -70,8 +68,9 @@ int UpgradeBenchRun(Db& db, const QString& label) {
     const double total = clock.elapsed() / 1000.0;
     std::printf("upgrade %s: version %d to %d in %.1f s, peak %ld MB\n", qPrintable(label), from, SchemaVersion(db), total,
                 UpgradeBenchPeakMb());
-    // Opening a carried-over copy, the first step brings the stored values to form.
-    if (carried && steps.size() >= 2) {
+    // The first step of an upgrade brings the stored values to form: in a carried-over copy
+    // every form of the copy, in an older company of the program's own those it may hold.
+    if (steps.size() >= 2) {
         const int changed = db.tableExists(QStringLiteral("tv_conform_log"))
                                 ? db.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_conform_log")).toInt()
                                 : 0;

@@ -1,5 +1,6 @@
 #include "carried_over_company.h"
 #include "common/db.h"
+#include "estate_generator.h"
 #include <QSqlQuery>
 #include <cstdio>
 
@@ -185,6 +186,10 @@ void WriteCarriedOverCompany(Db& db, const CarriedOverForms& forms) {
         CompanyOlderLayout(db, 18);
         db.exec(QStringLiteral("DROP TABLE IF EXISTS schema_version"));
         db.exec(QStringLiteral("DROP TABLE IF EXISTS tv_query_login"));
+        // The indexes of the tables written stand aside meanwhile.
+        QStringList names, indexes;
+        for (const char* table : {"WYZJ", "票据", "票据开票数据", "WYDJ"}) indexes << BenchTableIndexes(db, QString::fromUtf8(table), &names);
+        for (const QString& name : names) db.exec(QStringLiteral("DROP INDEX %1").arg(name));
 
         const CarriedForms w(forms, QStringLiteral("ZJ_ID"));
         db.exec(QStringLiteral("UPDATE WYZJ SET ")
@@ -208,6 +213,7 @@ void WriteCarriedOverCompany(Db& db, const CarriedOverForms& forms) {
                               r.item(QStringLiteral("收费项目代号"), 33), r.amount(QStringLiteral("金额"), 34)}
                       .join(QStringLiteral(", ")));
         db.exec(QStringLiteral("UPDATE WYDJ SET ") + r.item(QStringLiteral("DH"), 41));
+        for (const QString& sql : indexes) db.exec(sql);
         t.commit();
     }
     db.exec(QStringLiteral("ANALYZE"));

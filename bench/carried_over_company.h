@@ -29,7 +29,8 @@ void MakeCompanyOlder(Db& db, int version);
 //  - standards (WYDJ): the item code padded or full-width.
 // Each column picks its rows with a hash of its own, so that the forms mix over the rows: a
 // row's book may differ from its receipt's. About `perMille` of 1000 rows of a column get
-// another form. Set-based, in one transaction; the statistics are taken afterwards.
+// another form. Set-based, in one transaction, the indexes of the tables written made again
+// afterwards; then the statistics are taken.
 struct CarriedOverForms {
     int seed = 1;
     int perMille = 300;

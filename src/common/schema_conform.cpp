@@ -157,22 +157,29 @@ public:
                                     "%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] *')")
                          .arg(x);
     }
+    // The forms the program's readers take: "YYYY-M-D", "YYYY/M/D", "YYYY.M.D", "YYYYMMDD", a
+    // time after a blank kept as it stands.
     QString dateFix(const QString& x) const {
         if (pg_) return QStringLiteral("tv_conform_date(%1)").arg(x);
         const QString s = QStringLiteral("trim(%1)").arg(x);
-        const QString t = QStringLiteral("replace(replace(%1, '/', '-'), '.', '-')").arg(s);
+        const QString day = QStringLiteral("(CASE WHEN instr(%1, ' ') > 0 THEN substr(%1, 1, instr(%1, ' ') - 1) ELSE %1 END)").arg(s);
+        const QString time = QStringLiteral("(CASE WHEN instr(%1, ' ') > 0 THEN substr(%1, instr(%1, ' ')) ELSE '' END)").arg(s);
+        const QString t = QStringLiteral("replace(replace(%1, '/', '-'), '.', '-')").arg(day);
         const QString rest = QStringLiteral("substr(%1, 6)").arg(t);
-        const QString month = QStringLiteral("CAST(substr(%1, 1, instr(%1, '-') - 1) AS INTEGER)").arg(rest);
-        const QString day = QStringLiteral("CAST(substr(%1, instr(%1, '-') + 1) AS INTEGER)").arg(rest);
-        const QString made = QStringLiteral("printf('%s-%02d-%02d', substr(") + t + QStringLiteral(", 1, 4), ") + month +
-                             QStringLiteral(", ") + day + u')';
+        const QString m = QStringLiteral("CAST(substr(%1, 1, instr(%1, '-') - 1) AS INTEGER)").arg(rest);
+        const QString d = QStringLiteral("CAST(substr(%1, instr(%1, '-') + 1) AS INTEGER)").arg(rest);
+        const QString compact = QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]'").arg(day);
         QStringList shapes;
-        for (const char* m : {"[0-9]", "[0-9][0-9]"})
-            for (const char* d : {"[0-9]", "[0-9][0-9]"})
-                shapes << QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9]-%2-%3'").arg(t, U(m), U(d));
+        for (const char* mm : {"[0-9]", "[0-9][0-9]"})
+            for (const char* dd : {"[0-9]", "[0-9][0-9]"})
+                shapes << QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9]-%2-%3'").arg(t, U(mm), U(dd));
+        const QString made = QStringLiteral("(CASE WHEN ") + compact + QStringLiteral(" THEN substr(") + day + QStringLiteral(", 1, 4) || '-' || substr(") +
+                             day + QStringLiteral(", 5, 2) || '-' || substr(") + day + QStringLiteral(", 7, 2) WHEN ") + shapes.join(QStringLiteral(" OR ")) +
+                             QStringLiteral(" THEN printf('%s-%02d-%02d', substr(") + t + QStringLiteral(", 1, 4), ") + m + QStringLiteral(", ") + d +
+                             QStringLiteral(") END)");
         // date() takes a day past the month's end as it stands; a modifier makes it the next month's.
-        return QStringLiteral("(CASE WHEN %1 = '' THEN NULL WHEN %2 THEN %1 WHEN (%3) AND date(%4, '+0 days') = %4 THEN %4 ELSE %5 END)")
-            .arg(s, isoShaped(s), shapes.join(QStringLiteral(" OR ")), made, x);
+        return QStringLiteral("(CASE WHEN %1 = '' THEN NULL WHEN %2 THEN %1 WHEN date(%3, '+0 days') = %3 THEN %3 || %4 ELSE %5 END)")
+            .arg(s, isoShaped(s), made, time, x);
     }
     QString dateUnknown(const QString& x) const {
         if (pg_) return QStringLiteral("NOT tv_conform_date_known(%1)").arg(x);
@@ -472,61 +479,73 @@ QString TwoCodesText(const ConformTable& t, const ConformColumn& c) {
     return QStringLiteral("数据表“%1”的“%2”与多个登记的代码相同，不能确定是哪一个，请写登记的代码。").arg(U(t.table), U(c.column));
 }
 
+// What a trigger refuses of a value that needs a look (Kind::Date, Kind::Code), else empty.
+QString Refused(const Forms& f, const ConformColumn& c, const QString& x) {
+    if (c.kind == Kind::Date) return f.dateUnknown(x);
+    if (c.kind == Kind::Code) return f.twoCodes(c, x, false);
+    return {};
+}
+QString RefusalText(const ConformTable& t, const ConformColumn& c) {
+    return c.kind == Kind::Date ? UnknownDateText(t, c) : TwoCodesText(t, c);
+}
+
+// One trigger per write: a value that cannot be brought aborts the statement in words (after the
+// row is written, which the abort undoes), any other is brought by a second write of the row. An
+// update looks only at the values it changes; a look costs a register's index where a code is
+// one (or no) registered code.
 void SqliteTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>& columns) {
     const Forms f(false);
     const QString table = U(t.table), key = U(t.key), slug = U(t.slug);
-    QStringList names, refuse, cases, needsNew, sets;
+    QStringList names, cases, inserted, updated, sets;
     for (const ConformColumn* c : columns) {
         const QString column = U(c->column), x = QStringLiteral("NEW.") + column, own = table + u'.' + column;
         names << column;
-        // A code no register holds is looked at by its fix too, so that it costs no second write.
-        needsNew << QStringLiteral("(%1 AND %2)").arg(f.needs(*c, x, false), f.distinct(f.fix(*c, x, false), x));
+        const QString refused = Refused(f, *c, x);
+        QString look = QStringLiteral("%1 AND (%2").arg(f.needs(*c, x, false), f.distinct(f.fix(*c, x, false), x));
+        look += refused.isEmpty() ? QStringLiteral(")") : QStringLiteral(" OR %1)").arg(refused);
+        inserted << u'(' + look + u')';
+        updated << QStringLiteral("(NEW.%1 IS NOT OLD.%1 AND %2)").arg(column, look);
         sets << QStringLiteral("%1 = CASE WHEN %2 THEN %3 ELSE %4 END").arg(column, f.needs(*c, own, false), f.fix(*c, own, false), own);
-        QString bad;
-        if (c->kind == Kind::Date) bad = QStringLiteral("%1 IS NOT NULL AND NOT %2 AND %3").arg(x, f.isoShaped(x), f.dateUnknown(x));
-        if (c->kind == Kind::Code) bad = QStringLiteral("%1 AND %2").arg(f.needs(*c, x, false), f.twoCodes(*c, x, false));
-        if (bad.isEmpty()) continue;
-        refuse << u'(' + bad + u')';
-        cases << QStringLiteral("WHEN %1 THEN RAISE(ABORT, %2)")
-                     .arg(bad, Quoted(c->kind == Kind::Date ? UnknownDateText(t, *c) : TwoCodesText(t, *c)));
+        if (!refused.isEmpty())
+            cases << QStringLiteral("WHEN %1 AND %2 THEN RAISE(ABORT, %3)").arg(f.needs(*c, x, false), refused, Quoted(RefusalText(t, *c)));
     }
-    const QString of = names.join(QStringLiteral(", "));
+    const QString refusal = cases.isEmpty() ? QString() : QStringLiteral("SELECT CASE %1 END; ").arg(cases.join(u' '));
     for (const char* event : {"insert", "update"}) {
         const bool insert = qstrcmp(event, "insert") == 0;
-        const QString on = insert ? QStringLiteral("INSERT ON %1").arg(table) : QStringLiteral("UPDATE OF %1 ON %2").arg(of, table);
-        const QString check = QStringLiteral("conform_%1_%2_check").arg(slug, U(event));
+        const QString on = insert ? QStringLiteral("INSERT ON %1").arg(table)
+                                  : QStringLiteral("UPDATE OF %1 ON %2").arg(names.join(QStringLiteral(", ")), table);
         const QString keep = QStringLiteral("conform_%1_%2").arg(slug, U(event));
-        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(check));
         db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(keep));
-        if (!refuse.isEmpty())
-            db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 WHEN %3 BEGIN SELECT CASE %4 END; END")
-                        .arg(check, on, refuse.join(QStringLiteral(" OR ")), cases.join(u' ')));
-        db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 WHEN %3 BEGIN UPDATE %4 SET %5 WHERE %6 = NEW.%6; END")
-                    .arg(keep, on, needsNew.join(QStringLiteral(" OR ")), table, sets.join(QStringLiteral(", ")), key));
+        db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER %2 WHEN %3 BEGIN %4UPDATE %5 SET %6 WHERE %7 = NEW.%7; END")
+                    .arg(keep, on, (insert ? inserted : updated).join(QStringLiteral(" OR ")), refusal, table,
+                         sets.join(QStringLiteral(", ")), key));
     }
 }
 
+// A BEFORE trigger that brings NEW to form or refuses it; an update calls it only when it changes
+// a value of the list, and it looks only at those.
 void PgTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>& columns) {
     const Forms f(true);
     const QString table = U(t.table), slug = U(t.slug);
-    QStringList names, body;
+    QStringList names, changed, body;
     for (const ConformColumn* c : columns) {
         const QString column = U(c->column), x = QStringLiteral("NEW.") + column;
         names << column;
-        QString refuse;
-        if (c->kind == Kind::Date)
-            refuse = QStringLiteral("IF %1 THEN RAISE EXCEPTION '%', %2; END IF; ").arg(f.dateUnknown(x), Quoted(UnknownDateText(t, *c)));
-        if (c->kind == Kind::Code)
-            refuse = QStringLiteral("IF %1 THEN RAISE EXCEPTION '%', %2; END IF; ").arg(f.twoCodes(*c, x, false), Quoted(TwoCodesText(t, *c)));
-        body << QStringLiteral("IF %1 THEN %2%3 := %4; END IF;").arg(f.needs(*c, x, false), refuse, x, f.fix(*c, x, false));
+        changed << QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1").arg(column);
+        const QString refused = Refused(f, *c, x);
+        const QString refuse =
+            refused.isEmpty() ? QString() : QStringLiteral("IF %1 THEN RAISE EXCEPTION '%', %2; END IF; ").arg(refused, Quoted(RefusalText(t, *c)));
+        body << QStringLiteral("IF (TG_OP = 'INSERT' OR NEW.%1 IS DISTINCT FROM OLD.%1) AND %2 THEN %3%4 := %5; END IF;")
+                    .arg(column, f.needs(*c, x, false), refuse, x, f.fix(*c, x, false));
     }
     const QString function = QStringLiteral("tv_conform_%1").arg(slug);
     db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2 RETURN NEW; END $$")
                 .arg(function, body.join(u' ')));
-    const QString trigger = QStringLiteral("conform_%1").arg(slug);
-    db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(trigger, table));
-    db.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE OF %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %4()")
-                .arg(trigger, names.join(QStringLiteral(", ")), table, function));
+    for (const QString& trigger : {QStringLiteral("conform_%1").arg(slug), QStringLiteral("conform_%1_update").arg(slug)})
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(trigger, table));
+    db.exec(QStringLiteral("CREATE TRIGGER conform_%1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %3()").arg(slug, table, function));
+    db.exec(QStringLiteral("CREATE TRIGGER conform_%1_update BEFORE UPDATE OF %2 ON %3 FOR EACH ROW WHEN (%4) EXECUTE FUNCTION %5()")
+                .arg(slug, names.join(QStringLiteral(", ")), table, changed.join(QStringLiteral(" OR ")), function));
 }
 
 QString ReadSchemaFile(const QString& name) {

@@ -332,7 +332,7 @@ TEST_F(Login, ADoubleClickOfLoginStartsOneUpgrade) {
     QTimer::singleShot(0, form.get(), [&] { QTest::mouseClick(form->cmdOK, Qt::LeftButton); });
     QTest::mouseClick(form->cmdOK, Qt::LeftButton);
     EXPECT_EQ(firstSteps, 1);
-    EXPECT_EQ(steps, int(SchemaAreas().size()));
+    EXPECT_EQ(steps, int(SchemaAreas().size()) + 1);  // the areas and the bringing to form
     EXPECT_TRUE(wordsWhole) << "the upgrade's words are cut at the window's edge";
     EXPECT_EQ(mainShown, 1);
     EXPECT_EQ(gUserCode, "1001");

@@ -165,13 +165,14 @@ TEST(TwoStarts, AnOlderDatabaseIsUpgradedInWordsWhileTheOtherWorkstationWaits) {
         EXPECT_EQ(w->process.exitCode(), 0) << w->output.toStdString();
         EXPECT_TRUE(w->output.contains(QStringLiteral("main window"))) << w->output.toStdString();
         EXPECT_FALSE(w->output.contains(QStringLiteral("message: "))) << w->output.toStdString();
-        const QString first = QStringLiteral("waiting: ") + SchemaUpgradeStepText(1, int(SchemaAreas().size()) + 1);
+        const QString first = QStringLiteral("waiting: ") + SchemaUpgradeStepText(1, int(SchemaAreas().size()) + 2);
         if (!w->output.contains(first)) continue;
         ++upgraded;
-        // Every step in its turn, the first the fill of the receivables' valid month.
+        // Every step in its turn, the first the bringing to form, the second the fill of the
+        // receivables' valid month.
         qsizetype at = 0;
-        for (int step = 1; step <= int(SchemaAreas().size()) + 1; ++step) {
-            at = w->output.indexOf(QStringLiteral("waiting: ") + SchemaUpgradeStepText(step, int(SchemaAreas().size()) + 1), at);
+        for (int step = 1; step <= int(SchemaAreas().size()) + 2; ++step) {
+            at = w->output.indexOf(QStringLiteral("waiting: ") + SchemaUpgradeStepText(step, int(SchemaAreas().size()) + 2), at);
             EXPECT_GE(at, 0) << step << w->output.toStdString();
         }
     }

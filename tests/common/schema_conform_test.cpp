@@ -5,6 +5,7 @@
 #include "common/schema.h"
 #include "common/session.h"
 #include "ledger/receipts.h"
+#include "receivables/generation.h"
 #include "reports/arrears/arrears_lists.h"
 #include "support/builders.h"
 #include "support/db_fixture.h"
@@ -88,6 +89,8 @@ TEST_F(ConformTest, EachStoredFormIsBroughtToTheProgramsFormAndRecorded) {
         {"WYZJ", "ZJ_ID", row, "ZJ_JZRQ", "  ", {}},
         {"WYZJ", "ZJ_ID", row, "ZJ_TZRQ", "2024-3-5", "2024-03-05"},
         {"WYZJ", "ZJ_ID", row, "ZJ_BDRQ", "2024.12.1", "2024-12-01"},
+        {"票据", "ID", receipt, "开票日期", "2024-3-15 09:30:00", "2024-03-15 09:30:00"},
+        {"票据", "ID", receipt, "退票日期", "20240316", "2024-03-16"},
         {"WYZJ", "ZJ_ID", row, "发票号码", "00000001 ", "00000001"},
         {"WYZJ", "ZJ_ID", row, "退款凭证编号", "", {}},
         {"WYZJ", "ZJ_ID", row, "票据入库单编号", "fp01 ", "FP01"},
@@ -174,6 +177,27 @@ TEST_F(ConformTest, TheReadersShowTheMoneyOfTheBroughtValues) {
     t.commit();
     EXPECT_TRUE(db().scalar("SELECT ZJ_SKRQ FROM WYZJ WHERE ZJ_ID = ?", {held}).isNull());
     EXPECT_TRUE(db().scalar("SELECT 发票号码 FROM WYZJ WHERE ZJ_ID = ?", {held}).isNull());
+}
+
+// March raised for item '01 ' by another program, April for '０１': after the upgrade the monthly
+// generation finds both months raised and owes each month's 100.00 once.
+TEST_F(ConformTest, TheGenerationFindsAMonthRaisedUnderAnItemCodeOfAnotherForm) {
+    const qint64 room = MakeRoom(db(), {.building = estate.building, .room = "104", .nature = "01"});
+    const qint64 household = MakeHousehold(db(), {.room = room, .name = "赵六"});
+    MakeStandard(db(), {.household = household, .item = "01", .standard = Money::Yuan(100), .actual = Money::Yuan(100)});
+    store("WYZJ", "ZJ_ID", receivable(household, "01", "202403", Money::Yuan(100)), "ZJ_LX", "01 ");
+    store("WYZJ", "ZJ_ID", receivable(household, "01", "202404", Money::Yuan(100)), "ZJ_LX", "０１");
+    EnsureSchema(db());
+    GenerationRequest r;
+    r.officeCode = "01";
+    r.fromMonth = "202403";
+    r.toMonth = "202404";
+    r.itemCodes = {"01"};
+    r.natureCodes = {"01"};
+    r.payers = {household};
+    r.userCode = "1001";
+    EXPECT_EQ(GenerateReceivables(db(), r).rowsWritten, 0);
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '01'", {household})), Money::Yuan(200));
 }
 
 // What cannot be brought is left as it stands and named in the record; the start goes on.

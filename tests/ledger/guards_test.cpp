@@ -295,6 +295,7 @@ TEST_F(LedgerGuards, ALineTakesOnlyTheRowsItNames) {
 // match exactly, and every row another workstation changed or took is named with nothing
 // written.
 TEST_F(LedgerGuards, ManyLinesAreLinkedAndCollectedWholeOrNotAtAll) {
+    DropConformTriggers(db());  // amounts of four places, as an older database holds them
     const Actor a = LedgerClerk();
     const Money amounts[] = {Money::FromRaw(333333), Money::FromRaw(1), Money::FromCents(10740), Money::FromRaw(12345678901)};
     std::vector<qint64> ids;

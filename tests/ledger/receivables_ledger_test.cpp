@@ -274,6 +274,7 @@ TEST_F(LedgerRecv, CollectingAPreIssuedReceiptRefusesWhenOneOfItsRowsWasPaidElse
 // Amounts: whole fen written, typed fractions refused, older amounts rounded once when moved,
 // and the capitals follow the stored amount.
 TEST_F(LedgerRecv, AmountsAreWholeFenAndTheCapitalsFollowThem) {
+    DropConformTriggers(db());  // amounts of three places, as an older database holds them
     const qint64 id = make(S::Open, Money::FromRaw(123450));  // 12.345 of older data
     EXPECT_EQ(run([&](Db& d) { Reprice(d, LedgerClerk(), {id, Money::FromRaw(123450)}, Money::FromRaw(123457), Rules()); }),
               Refusal::FractionOfFen);

@@ -54,6 +54,7 @@ TEST_F(LedgerTest, SettleAsListedFromTheListedStateOnly) {
 // refunded less what is owed nets to 0.00 at fen; any other set is refused on its own, naming
 // what is left, and writes nothing.
 TEST_F(LedgerTest, SettleNetZeroTakesOnlyRowsThatNetToZero) {
+    DropConformTriggers(db());  // amounts of three places, as an older database holds them
     using S = ReceivableSpec::State;
     struct Case {
         const char* name;

@@ -6,7 +6,7 @@
 //
 //   bench_schema_upgrade --database FILE|pg:NAME
 //   bench_schema_upgrade --database FILE|pg:NAME --make-older 18|20
-//   bench_schema_upgrade --database FILE|pg:NAME --make-carried-over SEED
+//   bench_schema_upgrade --database FILE|pg:NAME --make-carried-over SEED [--per-mille N]
 //
 // --make-older turns a company of this schema into one of an older version, as the upgrade
 // tests make one, and ends: for 18 WYZJ loses the valid charge month (its index, triggers and
@@ -16,7 +16,7 @@
 // collation again; the statistics are then taken, as those of a database in use. A PostgreSQL
 // database is named on the server of TENVARA_TEST_PG ("host:port:user"). --make-carried-over turns
 // a company into the copy an older version or another server leaves (bench/carried_over_company.h,
-// its rows picked with SEED) and ends.
+// its rows picked with SEED, N of 1000 rows of a column in another form, by default 300) and ends.
 #include "common/db.h"
 #include "common/schema.h"
 #include "carried_over_company.h"
@@ -36,11 +36,12 @@ void UpgradeBenchMakeOlder(Db& db, int version) {
     std::printf("made version %d in %.1f s\n", SchemaVersion(db), clock.elapsed() / 1000.0);
 }
 
-void UpgradeBenchMakeCarriedOver(Db& db, int seed) {
+void UpgradeBenchMakeCarriedOver(Db& db, int seed, int perMille) {
     QElapsedTimer clock;
     clock.start();
-    WriteCarriedOverCompany(db, {seed, CarriedOverForms().perMille});
-    std::printf("made a carried-over copy (seed %d, no schema version) in %.1f s\n", seed, clock.elapsed() / 1000.0);
+    WriteCarriedOverCompany(db, {seed, perMille});
+    std::printf("made a carried-over copy (seed %d, %d of 1000 rows of a column in another form, no schema version) in %.1f s\n",
+                seed, perMille, clock.elapsed() / 1000.0);
 }
 
 long UpgradeBenchPeakMb() {
@@ -85,15 +86,16 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QString database;
-    int older = 0, carriedSeed = 0;
+    int older = 0, carriedSeed = 0, perMille = CarriedOverForms().perMille;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--database")) database = args[++i];
         else if (args[i] == QLatin1String("--make-older")) older = args[++i].toInt();
         else if (args[i] == QLatin1String("--make-carried-over")) carriedSeed = args[++i].toInt();
+        else if (args[i] == QLatin1String("--per-mille")) perMille = args[++i].toInt();
     }
     if (database.isEmpty() || (older != 0 && older != 18 && older != 20)) {
-        std::fprintf(stderr, "usage: %s --database FILE|pg:NAME [--make-older 18|20 | --make-carried-over SEED]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s --database FILE|pg:NAME [--make-older 18|20 | --make-carried-over SEED [--per-mille N]]\n", argv[0]);
         return 2;
     }
     ConnectionSpec spec;
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (carriedSeed != 0) {
-            UpgradeBenchMakeCarriedOver(*db, carriedSeed);
+            UpgradeBenchMakeCarriedOver(*db, carriedSeed, perMille);
             return 0;
         }
         return UpgradeBenchRun(*db, db->dialect().isPostgres() ? QStringLiteral("pg") : QStringLiteral("sqlite"));

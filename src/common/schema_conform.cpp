@@ -579,15 +579,16 @@ QString ConformWriteRecord(Db& db, const ConformRun& run) {
         if (s.contains(u'"') || s.contains(u',') || s.contains(u'\n') || s != s.trimmed()) s = u'"' + s.replace(u'"', QStringLiteral("\"\"")) + u'"';
         return s;
     };
-    QByteArray out("\xEF\xBB\xBF");  // Excel opens it as UTF-8
-    out += QStringLiteral("整理时间,数据表,主键,列,原值,新值,结果\r\n").toUtf8();
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 整理时间, 数据表, 主键, 列, 原值, 新值, 结果 FROM tv_conform_log WHERE 整理时间 = ? ORDER BY ID"),
-                          {run.time});
+    // Written as it is read: an upgrade may record millions of values.
+    if (file.write("\xEF\xBB\xBF") != 3) return {};  // Excel opens it as UTF-8
+    if (file.write(QStringLiteral("整理时间,数据表,主键,列,原值,新值,结果\r\n").toUtf8()) < 0) return {};
+    StreamedQuery q = db.execStreamed(
+        QStringLiteral("SELECT 整理时间, 数据表, 主键, 列, 原值, 新值, 结果 FROM tv_conform_log WHERE 整理时间 = ? ORDER BY ID"), {run.time});
     while (q.next()) {
         QStringList fields;
         for (int i = 0; i < 7; ++i) fields << field(q.value(i));
-        out += (fields.join(u',') + QStringLiteral("\r\n")).toUtf8();
+        const QByteArray line = (fields.join(u',') + QStringLiteral("\r\n")).toUtf8();
+        if (file.write(line) != line.size()) return {};
     }
-    if (file.write(out) != out.size()) return {};
     return path;
 }

@@ -244,12 +244,6 @@ std::vector<ReceiptLine> GroupingLinesOf(Db& db, GroupingReads& reads, const Wit
 }
 }  // namespace
 
-std::vector<ReceiptLine> GroupingReceiptLines(Db& db, const WithholdingLine& line, const BulkPrintRecord& rec,
-                                              const QString& officeCode) {
-    GroupingReads reads;
-    return GroupingLinesOf(db, reads, line, rec, officeCode);
-}
-
 QString SaveGroupingReceipts(Db& db, const QList<WithholdingLine>& lines,
                              const std::vector<BulkPrintRecord>& records, const QString& collectDate,
                              const QString& officeCode, const ledger::Actor& actor) {

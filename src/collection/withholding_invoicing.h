@@ -48,14 +48,9 @@ std::vector<BulkPrintRecord> GroupingRecords(const QList<WithholdingLine>& lines
 // "lineId|code" of every line item whose receivables already carry a receipt number.
 QSet<QString> InvoicedLineItems(Db& db, const QString& batchNumber);
 
-// The receipt lines of one record of a grouping, taxed as the desk taxes its lines: each
-// item's line (its amount as printed) at the item's rate of the office, with the line's rows of
-// that item in key order (their shares of its net income are IncomeShares).
-std::vector<ReceiptLine> GroupingReceiptLines(Db& db, const WithholdingLine& line, const BulkPrintRecord& record,
-                                              const QString& officeCode);
-
 // Records the numbered receipts of one grouping in one transaction: each receipt row (still
-// unused) with its tax, its lines (GroupingReceiptLines) and its receivables' book, number and
+// unused) with its tax, its lines (each item's line at the item's rate of the office, its tax
+// what the rows' net incomes recorded by the bank's confirmation leave) and its receivables' book, number and
 // net income. The message when another workstation got there first (nothing written).
 // Issued today by the actor, who is also the receipts' cashier; `collectDate` is the
 // batch's confirmation date; the receipts name the batch's office.

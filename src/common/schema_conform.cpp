@@ -142,14 +142,21 @@ public:
                           .arg(u, c);
         }
         places << QStringLiteral("substr(%1, %2)").arg(x).arg(kWidthPlaces + 1);
-        return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL ELSE %2 END)").arg(x, places.join(QStringLiteral(" || ")));
+        // A text of one-byte characters alone stands as it is, without the walk.
+        return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN NOT %2 THEN %1 ELSE %3 END)").arg(x, multiByte(x), places.join(QStringLiteral(" || ")));
     }
     QString fold(const QString& x) const {
         return pg_ ? QStringLiteral("tv_conform_fold(%1)").arg(x) : QStringLiteral("upper(trim(%1))").arg(halfwidth(x));
     }
     QString blank(const QString& x) const { return QStringLiteral("trim(%1) = ''").arg(x); }
-    QString nonAscii(const QString& x) const {
-        return pg_ ? QStringLiteral("%1 ~ '[^ -~]'").arg(x) : QStringLiteral("%1 GLOB '*[^ -~]*'").arg(x);
+    // A character of more than one byte: the only ones halfwidth() changes are.
+    QString multiByte(const QString& x) const {
+        return pg_ ? QStringLiteral("octet_length(%1) <> length(%1)").arg(x) : QStringLiteral("length(CAST(%1 AS BLOB)) <> length(%1)").arg(x);
+    }
+    // A blank before or after, or none but blanks: what trim() changes.
+    QString padded(const QString& x) const {
+        return pg_ ? QStringLiteral("(%1 = '' OR %1 LIKE ' %' OR %1 LIKE '% ')").arg(x)
+                   : QStringLiteral("(%1 = '' OR %1 GLOB ' *' OR %1 GLOB '* ')").arg(x);
     }
     // A trigger takes a code of half-width digits and upper-case letters alone as the register's
     // without looking (a look costs a query per row of every bulk write); any other it looks up.
@@ -193,7 +200,7 @@ public:
         return QStringLiteral("(%1 IS NOT NULL AND NOT %2)").arg(fixed, isoShaped(fixed));
     }
     QString amountNeeds(const QString& x) const {
-        return pg_ ? QStringLiteral("%1 <> round(%1, 2)").arg(x) : QStringLiteral("abs(%1 - round(%1, 2)) > 0.00005").arg(x);
+        return pg_ ? QStringLiteral("min_scale(%1) > 2").arg(x) : QStringLiteral("abs(%1 - round(%1, 2)) > 0.00005").arg(x);
     }
     // Halves away from zero, as Money rounds (SQLite's stored doubles lie just beside a half).
     QString amountFix(const QString& x) const {
@@ -210,8 +217,7 @@ public:
         switch (c.kind) {
         case Kind::Date: return QStringLiteral("%1 IS NOT NULL AND NOT %2").arg(x, isoShaped(x));
         case Kind::Blank: return QStringLiteral("%1 IS NOT NULL AND %2").arg(x, blank(x));
-        case Kind::Number:
-            return QStringLiteral("%1 IS NOT NULL AND (%2 OR %1 <> trim(%1) OR %3)").arg(x, blank(x), nonAscii(x));
+        case Kind::Number: return QStringLiteral("%1 IS NOT NULL AND (%2 OR %3)").arg(x, padded(x), multiByte(x));
         case Kind::Code: {
             const RegisterTable& r = RegisterOf(c.reg);
             if (upgrade)
@@ -222,6 +228,21 @@ public:
         case Kind::Amount: return QStringLiteral("%1 IS NOT NULL AND %2").arg(x, amountNeeds(x));
         }
         return {};
+    }
+    // What may need a look, more cheaply than needs() tells it over every row of a table: every
+    // value that needs one, and a few that turn out not to. PostgreSQL's regular expressions cost
+    // a microsecond or more a value: a date is looked up among the days of tv_conform_days.
+    // SQLite's round() writes out its number: an amount more than 0.004 fen from a whole fen.
+    QString mayNeed(const ConformColumn& c, const QString& x) const {
+        if (pg_ && c.kind == Kind::Date)
+            return QStringLiteral("%1 IS NOT NULL AND %2 NOT IN (SELECT d FROM tv_conform_days) AND NOT (%1 LIKE '____-__-__ %' AND %3 IN "
+                                  "(SELECT d FROM tv_conform_days))")
+                .arg(x, bytes(x), bytes(QStringLiteral("substr(%1, 1, 10)").arg(x)));
+        if (!pg_ && c.kind == Kind::Amount) {
+            const QString fen = QStringLiteral("(%1 * 100)").arg(x);
+            return QStringLiteral("%1 IS NOT NULL AND abs(%2 - CAST(%2 AS INTEGER)) BETWEEN 0.004 AND 0.996").arg(x, fen);
+        }
+        return needs(c, x, true);
     }
     // The upgrade maps folded codes through tv_conform_codes; a trigger reads the register.
     QString fix(const ConformColumn& c, const QString& x, bool upgrade) const {
@@ -276,8 +297,9 @@ public:
     void run() {
         for (const RegisterTable& r : kRegisters) trimRegister(r);
         mapCodes();
+        if (f_.pg()) listDays();
         for (const ConformTable& t : kConformTables) conformTable(t);
-        for (const char* temp : {"tv_conform_codes", "tv_conform_rows", "tv_conform_held", "tv_conform_closed"})
+        for (const char* temp : {"tv_conform_codes", "tv_conform_rows", "tv_conform_held", "tv_conform_closed", "tv_conform_look", "tv_conform_days"})
             db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db_.dialect().tempTable(U(temp))));
     }
 
@@ -338,6 +360,16 @@ private:
                          .arg(codes, U(r.name), f_.fold(code), code, table));
         }
         db_.exec(QStringLiteral("CREATE INDEX ix_tv_conform_codes ON tv_conform_codes (reg, fold)"));
+        if (f_.pg()) db_.exec(QStringLiteral("ANALYZE tv_conform_codes"));
+    }
+
+    // The days of the program's form from 1900 to 2099 (Forms::mayNeed).
+    void listDays() {
+        db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db_.dialect().tempTable(QStringLiteral("tv_conform_days"))));
+        db_.exec(db_.dialect().fill(QStringLiteral("CREATE TEMP TABLE tv_conform_days (d TEXT)")));
+        db_.exec(QStringLiteral("INSERT INTO tv_conform_days (d) SELECT to_char(d, 'YYYY-MM-DD') FROM generate_series(DATE '1900-01-01', "
+                                "DATE '2099-12-31', INTERVAL '1 day') d"));
+        db_.exec(QStringLiteral("ANALYZE tv_conform_days"));
     }
 
     void conformTable(const ConformTable& t) {
@@ -345,25 +377,96 @@ private:
         if (!db_.tableExists(table)) return;
         const QStringList present = db_.tableColumns(table);
         if (!HasColumn(present, t.key)) return;
+        // Dates first, amounts last: a row's closed period is read from its office and dates as
+        // they become.
         QList<const ConformColumn*> columns;
-        for (const ConformColumn* c : ColumnsOf(t.table))
-            if (HasColumn(present, c->column)) columns << c;
+        for (Kind kind : {Kind::Date, Kind::Blank, Kind::Number, Kind::Code, Kind::Amount})
+            for (const ConformColumn* c : ColumnsOf(t.table))
+                if (c->kind == kind && HasColumn(present, c->column)) columns << c;
         if (columns.isEmpty()) return;
         // The rows with any value to look at, found in one pass over the table.
         const QString rows = db_.dialect().tempTable(QStringLiteral("tv_conform_rows"));
         db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(rows));
         QStringList any;
-        for (const ConformColumn* c : columns) any << u'(' + f_.needs(*c, QStringLiteral("t.") + U(c->column), true) + u')';
+        for (const ConformColumn* c : columns) any << u'(' + f_.mayNeed(*c, QStringLiteral("t.") + U(c->column)) + u')';
         db_.exec(QStringLiteral("CREATE TEMP TABLE tv_conform_rows AS SELECT t.%1 AS k FROM %2 t WHERE %3")
                      .arg(key, table, any.join(QStringLiteral(" OR "))));
         if (!db_.exists(QStringLiteral("SELECT 1 FROM tv_conform_rows"))) return;
         db_.exec(QStringLiteral("CREATE INDEX ix_tv_conform_rows ON tv_conform_rows (k)"));
         const bool pairs = qstrcmp(t.table, kPairTable) == 0 && HasColumn(present, kPairBook) && HasColumn(present, kPairNumber);
         if (pairs) holdTakenPairs(columns);
-        // Dates first: a receipt's closed period is read from its collection date.
-        for (Kind kind : {Kind::Date, Kind::Blank, Kind::Number, Kind::Code, Kind::Amount})
-            for (const ConformColumn* c : columns)
-                if (c->kind == kind) conformColumn(t, *c, pairs && (qstrcmp(c->column, kPairBook) == 0 || qstrcmp(c->column, kPairNumber) == 0));
+        look(t, columns, pairs);
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            if (columns[i]->kind == Kind::Amount) holdClosedPeriods(t, columns, present, i);
+        apply(t, columns);
+    }
+
+    // tv_conform_look: for each row found and each column i, the value that needs a look (o<i>,
+    // Null: none), what it becomes (n<i>) and why it is left as it stands (w<i>, Null: it is
+    // brought; an amount's closed period comes after). Each step of the query stands apart, so
+    // that no planner folds it into the next and makes its values again.
+    void look(const ConformTable& t, const QList<const ConformColumn*>& columns, bool paired) {
+        const QString lookTable = db_.dialect().tempTable(QStringLiteral("tv_conform_look"));
+        db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(lookTable));
+        QStringList found{QStringLiteral("t.%1 AS k").arg(U(t.key))}, fixed{QStringLiteral("s.k")}, out{QStringLiteral("s.k")}, maps;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const ConformColumn& c = *columns[i];
+            const QString at = QString::number(i), o = QStringLiteral("s.o") + at, n = QStringLiteral("s.n") + at;
+            // Every value that needs a look is one.
+            found << QStringLiteral("CASE WHEN %1 THEN t.%2 END AS o%3").arg(f_.needs(c, QStringLiteral("t.") + U(c.column), true), U(c.column), at);
+            QStringList left;
+            QString fix = f_.fix(c, o, true);
+            if (c.kind == Kind::Code) {
+                // The mapping of folded codes joined once, not looked up twice a value.
+                const QString m = QStringLiteral("m") + at;
+                maps << QStringLiteral("LEFT JOIN tv_conform_codes %1 ON %1.reg = '%2' AND %1.fold = %3")
+                            .arg(m, U(RegisterOf(c.reg).name), f_.bytes(f_.fold(o)));
+                fix = QStringLiteral("(CASE WHEN %1 THEN NULL ELSE COALESCE(CASE WHEN %2.n = 1 THEN %2.code END, trim(%3)) END)").arg(f_.blank(o), m, o);
+                left << QStringLiteral("WHEN %1.n > 1 THEN '%2'").arg(m, kTwoCodes);
+            }
+            if (paired && (qstrcmp(c.column, kPairBook) == 0 || qstrcmp(c.column, kPairNumber) == 0))
+                left << QStringLiteral("WHEN s.k IN (SELECT h.k FROM tv_conform_held h) THEN '%1'").arg(kPairTaken);
+            fixed << o << QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 END AS n%3").arg(o, fix, at)
+                  << (left.isEmpty() ? QStringLiteral("CAST(NULL AS TEXT) AS w") + at
+                                     : QStringLiteral("CASE WHEN %1 IS NULL THEN NULL %2 END AS w%3").arg(o, left.join(u' '), at));
+            out << o << n;
+            // A date the readers' forms make no day of stays as it stands.
+            out << (c.kind == Kind::Date ? QStringLiteral("CASE WHEN %1 IS NOT NULL AND NOT %2 THEN '%3' END AS w%4").arg(n, f_.isoShaped(n), kUnknownDate, at)
+                                         : QStringLiteral("s.w") + at);
+        }
+        const QString apart = f_.pg() ? QStringLiteral("OFFSET 0") : QStringLiteral("LIMIT -1 OFFSET 0");
+        const QString step1 = QStringLiteral("SELECT %1 FROM tv_conform_rows r JOIN %2 t ON t.%3 = r.k %4")
+                                  .arg(found.join(QStringLiteral(", ")), U(t.table), U(t.key), apart);
+        const QString step2 = QStringLiteral("SELECT %1 FROM (%2) s %3 %4").arg(fixed.join(QStringLiteral(", ")), step1, maps.join(u' '), apart);
+        db_.exec(QStringLiteral("CREATE TEMP TABLE tv_conform_look AS SELECT %1 FROM (%2) s").arg(out.join(QStringLiteral(", ")), step2));
+        db_.exec(QStringLiteral("CREATE INDEX ix_tv_conform_look ON tv_conform_look (k)"));
+    }
+
+    // Column i of the look: a value brought, or left (and recorded).
+    QString done(qsizetype i, const QString& alias = {}) const {
+        const QString p = alias.isEmpty() ? QString() : alias + u'.';
+        return QStringLiteral("(%1o%2 IS NOT NULL AND %1w%2 IS NULL AND %3)")
+            .arg(p, QString::number(i), f_.distinct(QStringLiteral("CAST(%1o%2 AS TEXT)").arg(p, QString::number(i)), QStringLiteral("CAST(%1n%2 AS TEXT)").arg(p, QString::number(i))));
+    }
+    QString leftAlone(qsizetype i) const { return QStringLiteral("(o%1 IS NOT NULL AND w%1 IS NOT NULL)").arg(i); }
+
+    // The table's rows as they stand once its values other than amounts are brought: the look's
+    // alone (`lookedOnly`, with its value o<amount> as tv_conform_looked), or every row.
+    QString broughtRows(const ConformTable& t, const QList<const ConformColumn*>& columns, const QStringList& present, qsizetype amount,
+                        bool lookedOnly) const {
+        QStringList out;
+        for (const QString& p : present) {
+            qsizetype brought = -1;
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                if (columns[i]->kind != Kind::Amount && p.compare(U(columns[i]->column), Qt::CaseInsensitive) == 0) brought = i;
+            const QString name = u'"' + p + u'"';
+            out << (brought < 0 ? QStringLiteral("t.%1 AS %1").arg(name)
+                                : QStringLiteral("CASE WHEN %1 THEN l.n%2 ELSE t.%3 END AS %3").arg(done(brought, QStringLiteral("l")), QString::number(brought), name));
+        }
+        if (lookedOnly)
+            return QStringLiteral("(SELECT %1, l.o%2 AS tv_conform_looked FROM tv_conform_look l JOIN %3 t ON t.%4 = l.k)")
+                .arg(out.join(QStringLiteral(", ")), QString::number(amount), U(t.table), U(t.key));
+        return QStringLiteral("(SELECT %1 FROM %2 t LEFT JOIN tv_conform_look l ON l.k = t.%3)").arg(out.join(QStringLiteral(", ")), U(t.table), U(t.key));
     }
 
     // Receipts whose book and number would become another receipt's (or another's would become
@@ -386,6 +489,7 @@ private:
         db_.exec(QStringLiteral("CREATE TEMP TABLE tv_conform_held AS SELECT t.ID AS k, %1 AS b, %2 AS n FROM 票据 t "
                                 "WHERE t.ID IN (SELECT k FROM tv_conform_rows)")
                      .arg(becomes(book), becomes(number)));
+        db_.exec(QStringLiteral("CREATE INDEX ix_tv_conform_held ON tv_conform_held (b, n)"));
         db_.exec(QStringLiteral("DELETE FROM tv_conform_held WHERE NOT EXISTS (SELECT 1 FROM 票据 o WHERE %1 = %2 AND %3 = %4 AND o.ID <> tv_conform_held.k "
                                 "AND o.ID NOT IN (SELECT k FROM tv_conform_rows)) AND NOT EXISTS (SELECT 1 FROM tv_conform_held q "
                                 "WHERE q.b = tv_conform_held.b AND q.n = tv_conform_held.n AND q.k <> tv_conform_held.k)")
@@ -393,33 +497,34 @@ private:
                           QStringLiteral("tv_conform_held.n")));
     }
 
-    // Closed periods whose total the rounding of this column would change: tv_conform_closed.
-    bool holdClosedPeriods(const ConformTable& t, const ConformColumn& c) {
+    // The amounts of column `amount` whose rounding would change a closed period's total are
+    // left (w<amount> of the look).
+    void holdClosedPeriods(const ConformTable& t, const QList<const ConformColumn*>& columns, const QStringList& present, qsizetype amount) {
         const QString closed = db_.dialect().tempTable(QStringLiteral("tv_conform_closed"));
         db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(closed));
-        if (!t.office || !db_.tableExists(QStringLiteral("封帐"))) return false;
-        const QString office = U(t.office).arg(QStringLiteral("t")), month = U(t.month).arg(QStringLiteral("t"));
-        const QString x = QStringLiteral("t.") + U(c.column);
+        if (!t.office || !db_.tableExists(QStringLiteral("封帐"))) return;
+        const ConformColumn& c = *columns[amount];
+        const QString office = U(t.office).arg(QStringLiteral("a")), month = U(t.month).arg(QStringLiteral("a"));
+        const QString x = QStringLiteral("a.") + U(c.column);
+        const QString looked = broughtRows(t, columns, present, amount, true);
         const QString isClosed = QStringLiteral("EXISTS (SELECT 1 FROM 封帐 f WHERE %1 = %2 AND %3 >= %4)")
                                      .arg(f_.bytes(QStringLiteral("f.管理处")), office, f_.bytes(QStringLiteral("f.封帐年月")), month);
         struct Period {
             QVariant office, month;
-            Money delta, total;
+            Money delta;
         };
         QList<Period> periods;
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT %1, %2, SUM(%3 - %4) FROM %5 t WHERE t.%6 IN (SELECT k FROM tv_conform_rows) AND %7 "
-                                              "AND %8 GROUP BY %1, %2")
-                                   .arg(office, month, f_.amountFix(x), x, U(t.table), U(t.key), f_.needs(c, x, true), isClosed));
-        while (q.next()) periods.append({q.value(0), q.value(1), Money::FromVariant(q.value(2)), {}});
+        QSqlQuery q = db_.exec(QStringLiteral("SELECT %1, %2, SUM(%3 - %4) FROM %5 a WHERE a.tv_conform_looked IS NOT NULL AND %6 GROUP BY %1, %2")
+                                   .arg(office, month, f_.amountFix(x), x, looked, isClosed));
+        while (q.next()) periods.append({q.value(0), q.value(1), Money::FromVariant(q.value(2))});
         q.finish();
-        if (periods.isEmpty()) return false;
+        if (periods.isEmpty()) return;
         db_.exec(db_.dialect().fill(QStringLiteral("CREATE TEMP TABLE tv_conform_closed (o TEXT, m TEXT, total NUMERIC(19,4))")));
-        db_.exec(QStringLiteral("INSERT INTO tv_conform_closed (o, m) SELECT DISTINCT %1, %2 FROM %3 t WHERE t.%4 IN (SELECT k FROM tv_conform_rows) "
-                                "AND %5 AND %6")
-                     .arg(office, month, U(t.table), U(t.key), f_.needs(c, x, true), isClosed));
+        db_.exec(QStringLiteral("INSERT INTO tv_conform_closed (o, m) SELECT DISTINCT %1, %2 FROM %3 a WHERE a.tv_conform_looked IS NOT NULL AND %4")
+                     .arg(office, month, looked, isClosed));
         // The periods' totals as stored, in one pass.
-        QSqlQuery sums = db_.exec(QStringLiteral("SELECT c.o, c.m, SUM(%1) FROM %2 t JOIN tv_conform_closed c ON %3 = c.o AND %4 = c.m GROUP BY c.o, c.m")
-                                      .arg(x, U(t.table), f_.bytes(office), f_.bytes(month)));
+        QSqlQuery sums = db_.exec(QStringLiteral("SELECT c.o, c.m, SUM(%1) FROM %2 a JOIN tv_conform_closed c ON %3 = c.o AND %4 = c.m GROUP BY c.o, c.m")
+                                      .arg(x, broughtRows(t, columns, present, amount, false), f_.bytes(office), f_.bytes(month)));
         QList<std::pair<QVariant, QVariant>> changes;
         while (sums.next())
             for (const Period& p : periods)
@@ -429,41 +534,55 @@ private:
                 }
         sums.finish();
         for (const auto& [o, m] : changes) db_.exec(QStringLiteral("DELETE FROM tv_conform_closed WHERE o = ? AND m = ?"), {o, m});
-        return db_.exists(QStringLiteral("SELECT 1 FROM tv_conform_closed"));
+        if (!db_.exists(QStringLiteral("SELECT 1 FROM tv_conform_closed"))) return;
+        db_.exec(QStringLiteral("UPDATE tv_conform_look SET w%1 = '%2' WHERE o%1 IS NOT NULL AND k IN (SELECT a.%3 FROM %4 a WHERE EXISTS "
+                                "(SELECT 1 FROM tv_conform_closed c WHERE c.o = %5 AND c.m = %6))")
+                     .arg(QString::number(amount), kClosedTotal, U(t.key), looked, f_.bytes(office), f_.bytes(month)));
     }
 
-    void conformColumn(const ConformTable& t, const ConformColumn& c, bool paired) {
-        const QString table = U(t.table), key = U(t.key), column = U(c.column);
-        const QString x = QStringLiteral("t.") + column;
-        // Why a value is left as it stands (Null: it is brought).
-        QStringList left;
-        if (c.kind == Kind::Date) left << QStringLiteral("WHEN %1 THEN '%2'").arg(f_.dateUnknown(x), kUnknownDate);
-        if (c.kind == Kind::Code) left << QStringLiteral("WHEN %1 THEN '%2'").arg(f_.twoCodes(c, x, true), kTwoCodes);
-        if (paired) left << QStringLiteral("WHEN t.%1 IN (SELECT k FROM tv_conform_held) THEN '%2'").arg(key, kPairTaken);
-        if (c.kind == Kind::Amount && holdClosedPeriods(t, c))
-            left << QStringLiteral("WHEN EXISTS (SELECT 1 FROM tv_conform_closed c WHERE c.o = %1 AND c.m = %2) THEN '%3'")
-                        .arg(f_.bytes(U(t.office).arg(QStringLiteral("t"))), f_.bytes(U(t.month).arg(QStringLiteral("t"))), kClosedTotal);
-        const QString why = left.isEmpty() ? QStringLiteral("CAST(NULL AS TEXT)") : QStringLiteral("(CASE %1 END)").arg(left.join(u' '));
-        const QString fixed = f_.fix(c, x, true);
-        const QString rows = QStringLiteral("t.%1 IN (SELECT k FROM tv_conform_rows) AND %2").arg(key, f_.needs(c, x, true));
-        // Each value looked at, with what it becomes or why it is left.
-        const QString look = db_.dialect().tempTable(QStringLiteral("tv_conform_look"));
-        db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(look));
-        db_.exec(QStringLiteral("CREATE TEMP TABLE tv_conform_look AS SELECT t.%1 AS k, CAST(%2 AS TEXT) AS old_value, "
-                                "CAST(%3 AS TEXT) AS new_value, %4 AS why FROM %5 t WHERE %6")
-                     .arg(key, x, fixed, why, table, rows));
-        db_.exec(QStringLiteral("DELETE FROM tv_conform_look WHERE why IS NULL AND NOT %1").arg(f_.distinct(QStringLiteral("old_value"), QStringLiteral("new_value"))));
-        db_.exec(QStringLiteral("INSERT INTO tv_conform_log (整理时间, 数据表, 主键, 列, 原值, 新值, 结果) "
-                                "SELECT ?, ?, CAST(k AS TEXT), ?, old_value, CASE WHEN why IS NULL THEN new_value END, COALESCE(why, ?) "
-                                "FROM tv_conform_look ORDER BY k"),
-                 {run_.time, table, column, kDone});
-        run_.changed += db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_conform_look WHERE why IS NULL")).toInt();
-        run_.left += db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_conform_look WHERE why IS NOT NULL")).toInt();
-        // The keys are the table's own; the values come again from the same expression.
-        db_.exec(QStringLiteral("UPDATE %1 SET %2 = (SELECT %3 FROM %1 t WHERE t.%4 = %1.%4) "
-                                "WHERE %4 IN (SELECT k FROM tv_conform_look WHERE why IS NULL)")
-                     .arg(table, column, fixed, key));
-        db_.exec(QStringLiteral("DROP TABLE %1").arg(look));
+    // The record of each value brought or left, a column at a time; then each row changed once.
+    void apply(const ConformTable& t, const QList<const ConformColumn*>& columns) {
+        const QString table = U(t.table), key = U(t.key);
+        QStringList counts;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            counts << QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN 1 ELSE 0 END), 0)").arg(done(i))
+                   << QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN 1 ELSE 0 END), 0)").arg(leftAlone(i));
+        QList<qint64> brought, left;
+        {
+            QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM tv_conform_look").arg(counts.join(QStringLiteral(", "))));
+            q.next();
+            for (qsizetype i = 0; i < columns.size(); ++i) {
+                brought << q.value(int(2 * i)).toLongLong();
+                left << q.value(int(2 * i + 1)).toLongLong();
+            }
+        }
+        QStringList sets, changed;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (brought[i] + left[i] == 0) continue;
+            db_.exec(QStringLiteral("INSERT INTO tv_conform_log (整理时间, 数据表, 主键, 列, 原值, 新值, 结果) "
+                                    "SELECT ?, ?, CAST(k AS TEXT), ?, CAST(o%1 AS TEXT), CASE WHEN w%1 IS NULL THEN CAST(n%1 AS TEXT) END, COALESCE(w%1, ?) "
+                                    "FROM tv_conform_look WHERE %2 OR %3 ORDER BY k")
+                         .arg(QString::number(i), done(i), leftAlone(i)),
+                     {run_.time, table, U(columns[i]->column), kDone});
+            run_.changed += int(brought[i]);
+            run_.left += int(left[i]);
+            if (brought[i] == 0) continue;
+            const QString column = U(columns[i]->column), at = QString::number(i);
+            // SQLite writes every index of a column set, changed or not: there a column at a time,
+            // over its own rows. PostgreSQL writes a new version of a row, with every index: there
+            // each row once.
+            if (!f_.pg()) {
+                db_.exec(QStringLiteral("UPDATE %1 SET %2 = (SELECT l.n%3 FROM tv_conform_look l WHERE l.k = %1.%4) WHERE %4 IN (SELECT k FROM "
+                                        "tv_conform_look WHERE %5)")
+                             .arg(table, column, at, key, done(i)));
+                continue;
+            }
+            sets << QStringLiteral("%1 = CASE WHEN %2 THEN l.n%3 ELSE %4.%1 END").arg(column, done(i, QStringLiteral("l")), at, table);
+            changed << done(i, QStringLiteral("l"));
+        }
+        if (sets.isEmpty()) return;
+        db_.exec(QStringLiteral("UPDATE %1 SET %2 FROM tv_conform_look l WHERE l.k = %1.%3 AND (%4)")
+                     .arg(table, sets.join(QStringLiteral(", ")), key, changed.join(QStringLiteral(" OR "))));
     }
 
     Db& db_;
@@ -526,6 +645,34 @@ void PgTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>
                 .arg(slug, names.join(QStringLiteral(", ")), table, changed.join(QStringLiteral(" OR ")), function));
 }
 
+// The triggers of the tables brought to form that the build makes anew after this step: the
+// form's own (ConformKeepForm) and those of the lists of receipts that hold rows and of the rows
+// none holds, which the build makes anew from the rows with them (reports_collection.sql). None
+// need fire on the step's writes, each a query or more per row changed.
+const char* const kHeldListTriggers[] = {"receipt_holds_update", "receipt_comes_to_hold", "receipt_holds_update_new",
+                                         "receipt_holds_update_old", "collection_unheld_update"};
+
+void DropTriggersOfTheStep(Db& db) {
+    const bool pg = db.dialect().isPostgres();
+    for (const ConformTable& t : kConformTables) {
+        const QString table = U(t.table);
+        if (!db.tableExists(table)) continue;
+        QStringList names;
+        QSqlQuery q = pg ? db.exec(QStringLiteral("SELECT t.tgname FROM pg_trigger t WHERE t.tgrelid = to_regclass(?) AND NOT t.tgisinternal"),
+                                   {table.toLower()})
+                         : db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND lower(tbl_name) = lower(?)"), {table});
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            bool held = false;
+            for (const char* h : kHeldListTriggers) held = held || name.compare(U(h), Qt::CaseInsensitive) == 0;
+            if (held || name.startsWith(QStringLiteral("conform_%1").arg(U(t.slug)), Qt::CaseInsensitive)) names << name;
+        }
+        q.finish();
+        for (const QString& name : names)
+            db.exec(pg ? QStringLiteral("DROP TRIGGER \"%1\" ON %2").arg(name, table) : QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+    }
+}
+
 QString ReadSchemaFile(const QString& name) {
     QFile f(QStringLiteral(":/schema/") + name);
     if (!f.open(QIODevice::ReadOnly)) throw DbError(-2147217900, QStringLiteral("缺少数据库结构文件 %1").arg(name));
@@ -545,6 +692,7 @@ ConformRun ConformStoredValues(Db& db) {
     // The guard of generated rows is made again after the upgrade's fills (it leaves out the rows
     // that were twice), so that a code brought to form never meets it half way.
     if (db.tableExists(QStringLiteral("WYZJ"))) db.exec(QStringLiteral("DROP INDEX IF EXISTS ux_wyzj_generated_payer"));
+    DropTriggersOfTheStep(db);
     Conformer(db, run).run();
     return run;
 }

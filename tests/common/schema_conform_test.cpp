@@ -351,3 +351,44 @@ TEST_F(ConformTest, ALaterWriteInAnotherFormIsBroughtOrRefused) {
             else EXPECT_EQ(now.toString(), c.now.toString());
         }
 }
+
+// The upgrade finds the rows to look at with cheaper tests than those that decide: a row whose
+// one value lies at the edge of those tests is found when the value needs bringing or is left,
+// and stands unrecorded when it is in form.
+TEST_F(ConformTest, AValueAtTheEdgesOfTheFirstPassIsJudgedAsAnyOther) {
+    struct Case {
+        const char* column;
+        QVariant stored;
+        QString now;      // what the database holds after the upgrade
+        QString outcome;  // the record's outcome, empty: none
+    };
+    // Within a twentieth of a hundredth of a fen an amount is that fen; four hundredths of a fen
+    // from one it is not.
+    const std::vector<Case> cases = {
+        {"ZJ_SKRQ", "2024-03-15 08:00:00", "2024-03-15 08:00:00", {}},
+        {"ZJ_SKRQ", "2024-02-30", "2024-02-30", {}},
+        {"ZJ_SKRQ", "1899-12-31", "1899-12-31", {}},
+        {"ZJ_SKRQ", "1899/1/5", "1899-01-05", "已整理"},
+        {"ZJ_SKRQ", "2024-0３-15", "2024-0３-15", "未整理：不是能识别的日期"},
+        {"ZJ_SKRQ", "2024-03-15 ", "2024-03-15 ", {}},
+        {"ZJ_JE", Amount("10.00004").toDouble(), "10.00", {}},
+        {"ZJ_JE", Amount("10.0004").toDouble(), "10.00", "已整理"},
+        {"发票号码", "00000001", "00000001", {}},
+        {"发票号码", "0000000１", "00000001", "已整理"},
+    };
+    std::vector<qint64> rows;
+    for (const Case& c : cases) {
+        const QByteArray month = QStringLiteral("2023%1").arg(rows.size() + 1, 2, 10, QChar(u'0')).toLatin1();
+        rows.push_back(receivable(estate.zhang, "01", month.constData(), Money::Yuan(10)));
+        store("WYZJ", "ZJ_ID", rows.back(), c.column, c.stored);
+    }
+    EnsureSchema(db());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.column, c.stored.toString()).toStdString());
+        const QVariant now = stored("WYZJ", "ZJ_ID", rows[i], c.column);
+        if (qstrcmp(c.column, "ZJ_JE") == 0) EXPECT_EQ(Money::FromVariant(now), Money::Parse(c.now));
+        else EXPECT_EQ(now.toString(), c.now);
+        EXPECT_EQ(logged("WYZJ", rows[i], c.column).value(2), c.outcome);
+    }
+}

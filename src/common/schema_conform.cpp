@@ -581,8 +581,26 @@ private:
             changed << done(i, QStringLiteral("l"));
         }
         if (sets.isEmpty()) return;
-        db_.exec(QStringLiteral("UPDATE %1 SET %2 FROM tv_conform_look l WHERE l.k = %1.%3 AND (%4)")
-                     .arg(table, sets.join(QStringLiteral(", ")), key, changed.join(QStringLiteral(" OR "))));
+        const QString any = changed.join(QStringLiteral(" OR "));
+        // A new version of one row in twenty or more: the table's plain indexes are built anew
+        // after it (a sorted build), not written a row at a time.
+        QStringList indexes;
+        const double rows = db_.scalar(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass(?)"), {table.toLower()}).toDouble();
+        if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_conform_look l WHERE %1").arg(any)).toDouble() * 20 >= rows) {
+            QStringList names;
+            QSqlQuery q = db_.exec(QStringLiteral("SELECT i.indexrelid::regclass::text, pg_get_indexdef(i.indexrelid) FROM pg_index i "
+                                                  "WHERE i.indrelid = to_regclass(?) AND NOT i.indisunique AND NOT i.indisprimary "
+                                                  "AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conindid = i.indexrelid)"),
+                                   {table.toLower()});
+            while (q.next()) {
+                names << q.value(0).toString();
+                indexes << q.value(1).toString();
+            }
+            q.finish();
+            for (const QString& name : names) db_.exec(QStringLiteral("DROP INDEX %1").arg(name));
+        }
+        db_.exec(QStringLiteral("UPDATE %1 SET %2 FROM tv_conform_look l WHERE l.k = %1.%3 AND (%4)").arg(table, sets.join(QStringLiteral(", ")), key, any));
+        for (const QString& index : indexes) db_.exec(index);
     }
 
     Db& db_;

@@ -20,18 +20,22 @@ enum class Kind {
 };
 
 // The registers that define codes: the register's table, key and code.
-enum class Register { None, Office, Item, Book };
+enum class Register { None, Office, Item, Book, Dept };
 struct RegisterTable {
     Register id;
     const char* name;  // in the mapping of folded codes
     const char* table;
     const char* key;  // nullptr: the code is its own key
     const char* code;
+    // false: the register's codes are kept as they stand (other registers join them, and a login
+    // carries them as they are read).
+    bool trimmed = true;
 };
 const RegisterTable kRegisters[] = {
     {Register::Office, "office", "设置管理处", "GYD_ID", "GYD_DH"},
     {Register::Item, "item", "SETUPSFXM", "ID", "DH"},
     {Register::Book, "book", "票据入库单", nullptr, "入库单编号"},
+    {Register::Dept, "dept", "职能部门new", nullptr, "职能部门编号", false},
 };
 
 const RegisterTable& RegisterOf(Register r) {
@@ -56,6 +60,8 @@ const ConformTable kConformTables[] = {
      "(SELECT replace(substr(p.收款日期, 1, 7), '-', '') FROM 票据 p WHERE p.ID = %1.票据id)"},
     {"WYDJ", "ID", "standard"},
     {"税控盘收费项目设置", "ID", "tax_item"},
+    {"装修收款", "ID", "renovation_fee", "(SELECT p.管理处 FROM 票据 p WHERE p.入库单编号 = %1.票据入库单编号 AND p.票据编号 = %1.票据编号)",
+     "(SELECT replace(substr(p.收款日期, 1, 7), '-', '') FROM 票据 p WHERE p.入库单编号 = %1.票据入库单编号 AND p.票据编号 = %1.票据编号)"},
 };
 
 struct ConformColumn {
@@ -72,7 +78,10 @@ const ConformColumn kConformColumns[] = {
     {"WYZJ", "ZJ_TZRQ", Kind::Date},
     {"WYZJ", "ZJ_BDRQ", Kind::Date},
     {"WYZJ", "发票号码", Kind::Number},
+    {"WYZJ", "ZJ_HM", Kind::Number},
     {"WYZJ", "退款凭证编号", Kind::Blank},
+    // Voucher numbers are matched as their vouchers store them: only '' and blanks are brought.
+    {"WYZJ", "凭证号码", Kind::Blank},
     {"WYZJ", "票据入库单编号", Kind::Code, Register::Book},
     {"WYZJ", "GYD", Kind::Code, Register::Office},
     {"WYZJ", "ZJ_LX", Kind::Code, Register::Item},
@@ -87,6 +96,17 @@ const ConformColumn kConformColumns[] = {
     {"票据", "入库单编号", Kind::Code, Register::Book},
     {"票据", "票据编号", Kind::Number},
     {"票据", "管理处", Kind::Code, Register::Office},
+    {"票据", "开票部门编号", Kind::Code, Register::Dept},
+    {"票据", "内换日期", Kind::Date},
+    {"票据", "内换票据编号", Kind::Number},
+    {"票据", "对应调换票据入库单", Kind::Code, Register::Book},
+    {"票据", "对应调换票据编号", Kind::Number},
+    {"票据", "被换票入库单编号", Kind::Code, Register::Book},
+    {"票据", "被换票票据编号", Kind::Number},
+    {"票据", "收款凭证编号", Kind::Blank},
+    {"票据", "税额凭证编号", Kind::Blank},
+    {"票据", "退票凭证编号", Kind::Blank},
+    {"票据", "内换凭证编号", Kind::Blank},
     {"票据", "金额", Kind::Amount},
     {"票据", "税额", Kind::Amount},
     {"票据开票数据", "入库单编号", Kind::Code, Register::Book},
@@ -98,6 +118,13 @@ const ConformColumn kConformColumns[] = {
     {"WYDJ", "GYD", Kind::Code, Register::Office},
     {"税控盘收费项目设置", "DH", Kind::Code, Register::Item},
     {"税控盘收费项目设置", "管理处", Kind::Code, Register::Office},
+    {"装修收款", "收款日期", Kind::Date},
+    {"装修收款", "退款日期", Kind::Date},
+    {"装修收款", "票据入库单编号", Kind::Code, Register::Book},
+    {"装修收款", "票据编号", Kind::Number},
+    {"装修收款", "退款支付凭证编号", Kind::Blank},
+    {"装修收款", "金额", Kind::Amount},  // 单价 keeps its four places
+    {"装修收款", "退款金额", Kind::Amount},
 };
 
 // A receipt is its book and number (ux_receipt_book_number): a change that would make one
@@ -274,7 +301,8 @@ public:
     Conformer(Db& db, ConformRun& run) : db_(db), f_(db.dialect().isPostgres()), run_(run) {}
 
     void run() {
-        for (const RegisterTable& r : kRegisters) trimRegister(r);
+        for (const RegisterTable& r : kRegisters)
+            if (r.trimmed) trimRegister(r);
         mapCodes();
         for (const ConformTable& t : kConformTables) conformTable(t);
         for (const char* temp : {"tv_conform_codes", "tv_conform_rows", "tv_conform_held", "tv_conform_closed"})

@@ -4,6 +4,10 @@
 #include "common/db.h"
 #include "common/schema.h"
 #include "common/session.h"
+#include "accounting/income_voucher.h"
+#include "accounting/transfer_voucher.h"
+#include "exchange/receipt_exchange.h"
+#include "ledger/fees.h"
 #include "ledger/receipts.h"
 #include "receivables/generation.h"
 #include "reports/arrears/arrears_lists.h"
@@ -75,6 +79,12 @@ TEST_F(ConformTest, EachStoredFormIsBroughtToTheProgramsFormAndRecorded) {
     const qint64 receipt = MakeReceipt(db(), {.book = "FP01", .number = "00000009", .state = ReceiptSpec::Issued, .office = "01"});
     const qint64 line = MakeReceiptLine(db(), {.receipt = receipt, .itemCode = "01"});
     const qint64 standard = MakeStandard(db(), {.household = estate.zhang});
+    // The departments' register keeps its codes as they stand: a receipt's department is
+    // brought to the register's code, padded or not.
+    db().exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D01', '东城收费组'), ('D02 ', '西城收费组')");
+    const qint64 other = MakeReceipt(db(), {.book = "FP01", .number = "00000010", .state = ReceiptSpec::Issued, .office = "01"});
+    const qint64 fee = db().insertReturningId("INSERT INTO 装修收款 (装修ID, 收费项目, 金额, 票据入库单编号, 票据编号, 处理结束) "
+                                              "VALUES (1, '装修押金', 30, 'FP01', '00000009', 0) RETURNING ID");
     struct Case {
         const char* table;
         const char* key;
@@ -104,12 +114,34 @@ TEST_F(ConformTest, EachStoredFormIsBroughtToTheProgramsFormAndRecorded) {
         {"票据开票数据", "ID", line, "入库单编号", "fp01", "FP01"},
         {"票据开票数据", "ID", line, "收费项目代号", " 01", "01"},
         {"WYDJ", "ID", standard, "DH", "０1", "01"},
+        {"WYZJ", "ZJ_ID", row, "ZJ_HM", "０００００００１ ", "00000001"},
+        {"WYZJ", "ZJ_ID", row, "凭证号码", " ", {}},
+        {"票据", "ID", receipt, "开票部门编号", "d01 ", "D01"},
+        {"票据", "ID", other, "开票部门编号", "ｄ０２", "D02 "},
+        {"票据", "ID", receipt, "内换日期", "2024/3/16", "2024-03-16"},
+        {"票据", "ID", other, "内换票据编号", "００００００１１", "00000011"},
+        {"票据", "ID", receipt, "对应调换票据入库单", "fp01 ", "FP01"},
+        {"票据", "ID", receipt, "对应调换票据编号", " 00000010", "00000010"},
+        {"票据", "ID", other, "被换票入库单编号", "Fp01", "FP01"},
+        {"票据", "ID", other, "被换票票据编号", "00000009 ", "00000009"},
+        {"票据", "ID", receipt, "收款凭证编号", "", {}},
+        {"票据", "ID", receipt, "税额凭证编号", " ", {}},
+        {"票据", "ID", other, "退票凭证编号", "", {}},
+        {"票据", "ID", other, "内换凭证编号", "  ", {}},
+        {"装修收款", "ID", fee, "收款日期", "2024/03/15", "2024-03-15"},
+        {"装修收款", "ID", fee, "退款日期", "2024-3-20", "2024-03-20"},
+        {"装修收款", "ID", fee, "票据入库单编号", "fp01", "FP01"},
+        {"装修收款", "ID", fee, "票据编号", "00000009 ", "00000009"},
+        {"装修收款", "ID", fee, "退款支付凭证编号", "", {}},
     };
     for (const Case& c : cases) store(c.table, c.key, c.id, c.column, c.old);
     // Amounts of more than two places, to the fen halves away from zero.
     store("WYZJ", "ZJ_ID", row, "ZJ_JE", Amount("20.005").toDouble());
     store("票据", "ID", receipt, "金额", Amount("-50.005").toDouble());
     store("票据开票数据", "ID", line, "金额", Amount("50.0049").toDouble());
+    store("装修收款", "ID", fee, "金额", Amount("30.005").toDouble());
+    store("装修收款", "ID", fee, "退款金额", Amount("-0.0051").toDouble());
+    store("装修收款", "ID", fee, "单价", Amount("0.0125").toDouble());
 
     EnsureSchema(db());
     EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
@@ -125,6 +157,11 @@ TEST_F(ConformTest, EachStoredFormIsBroughtToTheProgramsFormAndRecorded) {
     EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 金额 FROM 票据 WHERE ID = ?", {receipt})), Amount("-50.01"));
     EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 金额 FROM 票据开票数据 WHERE ID = ?", {line})), Amount("50.00"));
     EXPECT_EQ(logged("WYZJ", row, "ZJ_JE").value(2), "已整理");
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 金额 FROM 装修收款 WHERE ID = ?", {fee})), Amount("30.01"));
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 退款金额 FROM 装修收款 WHERE ID = ?", {fee})), Amount("-0.01"));
+    // A unit price keeps its four places; the departments' register its padding.
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 单价 FROM 装修收款 WHERE ID = ?", {fee})), Amount("0.0125"));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 职能部门new WHERE 职能部门编号 = 'D02 '").toInt(), 1);
 
     // The file the administrator reads holds the same rows.
     const QStringList files = QDir(ProgramFolder()).entryList({"数据整理记录-*.csv"}, QDir::Files);
@@ -177,6 +214,55 @@ TEST_F(ConformTest, TheReadersShowTheMoneyOfTheBroughtValues) {
     t.commit();
     EXPECT_TRUE(db().scalar("SELECT ZJ_SKRQ FROM WYZJ WHERE ZJ_ID = ?", {held}).isNull());
     EXPECT_TRUE(db().scalar("SELECT 发票号码 FROM WYZJ WHERE ZJ_ID = ?", {held}).isNull());
+}
+
+// The readers of the voucher, exchange and renovation columns, after the upgrade: the income
+// voucher and the exchange search find a receipt of the department stored as 'd01 ' and booked
+// and exchanged by '' only; the transfer voucher takes a row whose voucher number is ' '; a
+// renovation fee on 'fp01' / '00000009 ' holds its receipt, and ' ' is no refund voucher.
+TEST_F(ConformTest, TheVoucherExchangeAndRenovationReadersFindTheBroughtValues) {
+    db().exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D01', '东城收费组')");
+    const qint64 receipt = MakeReceipt(db(), {.book = "FP01", .number = "00000009", .state = ReceiptSpec::Issued, .office = "01",
+                                             .issuedOn = "2024-03-10", .collectedOn = "2024-03-10", .amount = Money::Yuan(100)});
+    for (const char* column : {"收款凭证编号", "税额凭证编号", "退票凭证编号", "内换凭证编号", "内换日期", "对应调换票据入库单", "对应调换票据编号"})
+        store("票据", "ID", receipt, column, "");
+    store("票据", "ID", receipt, "开票部门编号", "d01 ");
+    // April's 物业费, collected in March: the April voucher carries it over from 预收.
+    db().exec("UPDATE SETUPSFXM SET 对应科目 = '6001' WHERE DH = '01'");
+    db().exec("INSERT INTO 财务科目 (科目代号, 科目名称) VALUES ('6001', '物业费收入'), ('2203', '预收物业费')");
+    db().exec("INSERT INTO 收款年月性质对应科目设置 (收费项目代号, 收费项目名称, 性质, 对应科目代号) VALUES ('01', '物业费', '预收当年', '2203')");
+    const qint64 ahead = MakeReceivable(db(), {.household = estate.zhang, .item = "01", .month = "202404", .amount = Money::Yuan(80),
+                                               .state = ReceivableSpec::Collected, .collectedOn = "2024-03-15", .office = "01"});
+    store("WYZJ", "ZJ_ID", ahead, "凭证号码", " ");
+    db().exec("INSERT INTO 装修收款 (装修ID, 收费项目, 金额, 票据入库单编号, 票据编号, 退款支付凭证编号, 处理结束) "
+              "VALUES (1, '装修押金', 60, 'fp01', '00000009 ', NULL, 0), (1, '垃圾清运费', 40, 'FP01', '00000008', ' ', 0)");
+
+    EnsureSchema(db());
+    IncomeGathering g;
+    g.deptCode = "D01";
+    g.cutoff = QDate(2024, 3, 31);
+    g.methods = {"现金"};
+    const IncomeProposal income = GatherIncomeVoucher(db(), g);
+    std::vector<qint64> booked;
+    for (const ledger::ReceiptBooking& b : income.bookings)
+        if (b.collection && b.tax && !b.refund && !b.exchange) booked.push_back(b.receiptId);
+    EXPECT_EQ(booked, std::vector<qint64>{receipt});
+    EXPECT_EQ(income.attachmentAmount(), Money::Yuan(100));
+
+    ExchangeSearch search;
+    search.deptCode = "D01";
+    search.from = QDate(2024, 3, 1);
+    search.to = QDate(2024, 3, 31);
+    std::vector<qint64> found;
+    for (const FoundReceipt& r : SearchExchangeReceipts(db(), search)) found.push_back(r.id);
+    EXPECT_EQ(found, std::vector<qint64>{receipt});
+
+    const TransferProposal transfer = GatherTransferVoucher(db(), "D01", QDate(2024, 4, 30));
+    EXPECT_EQ(transfer.receivables, std::vector<qint64>{ahead});
+    EXPECT_EQ(transfer.total, Money::Yuan(80));
+
+    EXPECT_THROW(ledger::RequireNoFee(db(), "FP01", "00000009"), ledger::LedgerError);
+    EXPECT_NO_THROW(ledger::RequireNoRefundedFee(db(), "FP01", "00000008", "作废"));
 }
 
 // March raised for item '01 ' by another program, April for '０１': after the upgrade the monthly
@@ -291,6 +377,7 @@ TEST_F(ConformTest, ALaterWriteInAnotherFormIsBroughtOrRefused) {
     if (!isPostgres()) GTEST_SKIP() << "SQLite keeps no trigger of the form: written out, they cost every write to the table";
     EnsureSchema(db());
     db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('A1', '车位费'), ('a1', '车位管理费')");
+    db().exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D01', '东城收费组')");
     struct Case {
         const char* table;
         const char* column;
@@ -317,6 +404,17 @@ TEST_F(ConformTest, ALaterWriteInAnotherFormIsBroughtOrRefused) {
         {"票据", "金额", -50.005, "-50.01", {}},
         {"票据开票数据", "收费项目代号", "0１", "01", {}},
         {"票据开票数据", "金额", 50.005, "50.01", {}},
+        {"WYZJ", "ZJ_HM", " 00000012", "00000012", {}},
+        {"WYZJ", "凭证号码", "", {}, {}},
+        {"票据", "开票部门编号", "d01", "D01", {}},
+        {"票据", "内换日期", "2024/3/5", "2024-03-05", {}},
+        {"票据", "对应调换票据入库单", "fp01 ", "FP01", {}},
+        {"票据", "被换票票据编号", "０００００００２", "00000002", {}},
+        {"票据", "税额凭证编号", " ", {}, {}},
+        {"装修收款", "票据入库单编号", "ｆｐ０１", "FP01", {}},
+        {"装修收款", "退款支付凭证编号", "", {}, {}},
+        {"装修收款", "金额", 30.005, "30.01", {}},
+        {"装修收款", "退款日期", "2024年3月5日", {}, "不是能识别的日期"},
     };
     for (const char* how : {"insert", "update"})
         for (const Case& c : cases) {

@@ -595,11 +595,17 @@ void ConformKeepForm(Db& db) {
     }
 }
 
+namespace {
+QString RecordFileName(const QString& time) {
+    QString stamp = time;
+    stamp.remove(u'-').remove(u':').replace(u' ', u'-');
+    return QStringLiteral("数据整理记录-%1.csv").arg(stamp);
+}
+}  // namespace
+
 QString ConformWriteRecord(Db& db, const ConformRun& run) {
     if (run.changed + run.left == 0) return {};
-    QString stamp = run.time;
-    stamp.remove(u'-').remove(u':').replace(u' ', u'-');
-    const QString path = QDir(ProgramFolder()).filePath(QStringLiteral("数据整理记录-%1.csv").arg(stamp));
+    const QString path = QDir(ProgramFolder()).filePath(RecordFileName(run.time));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
     const auto field = [](const QVariant& v) {
@@ -619,4 +625,32 @@ QString ConformWriteRecord(Db& db, const ConformRun& run) {
         if (file.write(line) != line.size()) return {};
     }
     return path;
+}
+
+ConformLeft ConformLeftValues(Db& db) {
+    ConformLeft out;
+    if (!db.tableExists(QStringLiteral("tv_conform_log"))) return out;
+    const QVariant time = db.scalar(QStringLiteral("SELECT MAX(整理时间) FROM tv_conform_log"));
+    if (time.isNull()) return out;
+    // An amount left in a closed period is read alike by every reader: it is not named.
+    const QVariantList params{time, kUnknownDate, kTwoCodes, kPairTaken, kRegisterTaken};
+    const QString where = QStringLiteral("FROM tv_conform_log WHERE 整理时间 = ? AND 结果 IN (?, ?, ?, ?)");
+    const int count = db.scalar(QStringLiteral("SELECT COUNT(*) ") + where, params).toInt();
+    if (count == 0) return out;
+    constexpr int kNamed = 1000;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 数据表, 主键, 列, 原值, 结果 ") + where + QStringLiteral(" ORDER BY ID LIMIT %1").arg(kNamed),
+                          params);
+    while (q.next()) {
+        QString why = q.value(4).toString();
+        why.remove(0, why.indexOf(u'：') + 1);
+        out.lines << QStringLiteral("数据表“%1”主键 %2 的“%3”为“%4”：%5")
+                         .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), why);
+    }
+    if (count > kNamed) out.lines << QStringLiteral("……另有 %1 个，见记录文件").arg(count - kNamed);
+    out.text = QStringLiteral("数据库升级时，以下 %1 个值不能整理为本系统的格式，已原样保留。各功能对这样的值读法不一"
+                              "（同一笔应收，有的报表算作已收，有的算作欠费，或哪里都不计入），请改正这些值后再核对报表。"
+                              "全部记录见程序文件夹中的“%2”和数据表 tv_conform_log。")
+                   .arg(count)
+                   .arg(RecordFileName(time.toString()));
+    return out;
 }

@@ -539,45 +539,35 @@ QString FullWidthText(const ConformTable& t, const ConformColumn& c) {
 // refused in words.
 class SqliteKeep {
 public:
+    explicit SqliteKeep(const ConformTable& t) : t_(t) {}
+
     // A written value that needs a look (as Forms::needs, in fewer calls).
     QString needs(const ConformColumn& c, const QString& x) const {
         if (c.kind == Kind::Number) return QStringLiteral("%1 IS NOT NULL AND (%1 = '' OR %1 GLOB '*[^!-~]*')").arg(x);
         return f_.needs(c, x, false);
     }
-    // x in form, or as it stands where it cannot be brought; a value in form as it stands.
+    // x in form, as it stands when it is, or a refusal in words where it cannot be brought.
     QString bring(const ConformColumn& c, const QString& x) const {
         switch (c.kind) {
-        case Kind::Date:
-            return QStringLiteral("(CASE WHEN trim(%1) GLOB '[0-9][0-9][0-9][0-9][/.][0-9][0-9][/.][0-9][0-9]*' "
-                                  "THEN replace(replace(substr(trim(%1), 1, 10), '/', '-'), '.', '-') || substr(trim(%1), 11) ELSE NULLIF(trim(%1), '') END)")
-                .arg(x);
-        case Kind::Blank: return QStringLiteral("(CASE WHEN trim(%1) = '' THEN NULL ELSE %1 END)").arg(x);
-        case Kind::Number: return QStringLiteral("NULLIF(trim(%1), '')").arg(x);
-        case Kind::Code: {
-            const QString one = registered(c, x, QStringLiteral("CASE COUNT(DISTINCT %1) WHEN 1 THEN MIN(%1) WHEN 0 THEN trim(%2) ELSE %2 END"));
-            return QStringLiteral("(CASE WHEN NOT (%1) THEN %2 WHEN trim(%2) = '' THEN NULL ELSE %3 END)").arg(f_.unplain(x), x, one);
+        case Kind::Date: {
+            const QString s = QStringLiteral("trim(%1)").arg(x), shape = QStringLiteral("[0-9][0-9][0-9][0-9][-/.][0-9][0-9][-/.][0-9][0-9]");
+            const QString day = QStringLiteral("replace(replace(substr(%1, 1, 10), '/', '-'), '.', '-')").arg(s);
+            return QStringLiteral("COALESCE(CASE WHEN (%1 GLOB '%2' OR %1 GLOB '%2 *') AND date(%3, '+0 days') = %3 THEN %3 || substr(%1, 11) END, "
+                                  "CASE WHEN %1 <> '' THEN %4 END)")
+                .arg(s, shape, day, refuse(UnknownDateText(t_, c)));
         }
-        case Kind::Amount: return QStringLiteral("(CASE WHEN %1 THEN %2 ELSE %3 END)").arg(f_.amountNeeds(x), f_.amountFix(x), x);
-        }
-        return {};
-    }
-    // The refusal of a value y that its bringing left not in form, else empty.
-    QString refusal(const ConformTable& t, const ConformColumn& c, const QString& y) const {
-        const auto raise = [](const QString& words) { return QStringLiteral("RAISE(ABORT, %1)").arg(Quoted(words)); };
-        switch (c.kind) {
-        case Kind::Date:
-            return QStringLiteral("CASE WHEN %1 IS NOT NULL AND (NOT %2 OR date(substr(%1, 1, 10), '+0 days') IS NOT substr(%1, 1, 10)) THEN %3 END")
-                .arg(y, f_.isoShaped(y), raise(UnknownDateText(t, c)));
-        case Kind::Number: return QStringLiteral("CASE WHEN %1 THEN %2 END").arg(fullWidth(y), raise(FullWidthText(t, c)));
+        case Kind::Blank: return QStringLiteral("CASE WHEN trim(%1) = '' THEN NULL ELSE %1 END").arg(x);
+        case Kind::Number: return QStringLiteral("CASE WHEN %1 THEN %2 ELSE NULLIF(trim(%3), '') END").arg(fullWidth(x), refuse(FullWidthText(t_, c)), x);
         case Kind::Code: {
             // One look at the register: a code registered as it stands is in form.
-            const QString look = registered(c, y, QStringLiteral("CASE WHEN MAX(%1 = %2) THEN NULL WHEN %3 THEN 'w' WHEN COUNT(DISTINCT %1) > 1 THEN 'n' END")
-                                                      .replace(QStringLiteral("%3"), fullWidth(y)));
-            return QStringLiteral("CASE WHEN %1 THEN CASE %2 WHEN 'w' THEN %3 WHEN 'n' THEN %4 END END")
-                .arg(f_.unplain(y), look, raise(FullWidthText(t, c)), raise(TwoCodesText(t, c)));
+            const RegisterTable& r = RegisterOf(c.reg);
+            const QString code = QStringLiteral("r.") + U(r.code);
+            const QString one = QStringLiteral("(SELECT CASE WHEN MAX(%1 = %2) THEN %2 WHEN %3 THEN %4 WHEN MIN(%1) = MAX(%1) THEN MIN(%1) "
+                                               "WHEN MIN(%1) IS NULL THEN trim(%2) ELSE %5 END FROM %6 r WHERE upper(trim(%1)) = upper(trim(%2)))")
+                                    .arg(code, x, fullWidth(x), refuse(FullWidthText(t_, c)), refuse(TwoCodesText(t_, c)), U(r.table));
+            return QStringLiteral("CASE WHEN NOT (%1) THEN %2 WHEN trim(%2) = '' THEN NULL ELSE %3 END").arg(f_.unplain(x), x, one);
         }
-        case Kind::Blank:
-        case Kind::Amount: return {};
+        case Kind::Amount: return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(f_.amountNeeds(x), f_.amountFix(x), x);
         }
         return {};
     }
@@ -585,28 +575,23 @@ public:
 private:
     // The full-width digits, letters and ideographic space that tv_conform_halfwidth folds.
     static QString fullWidth(const QString& x) { return QStringLiteral("%1 GLOB '*[０-９Ａ-Ｚａ-ｚ　]*'").arg(x); }
-    // `what` (%1: a code, %2: x) of the registered codes that x matches without padding and case.
-    static QString registered(const ConformColumn& c, const QString& x, QString what) {
-        const RegisterTable& r = RegisterOf(c.reg);
-        const QString code = QStringLiteral("r.") + U(r.code);
-        what.replace(QStringLiteral("%1"), code).replace(QStringLiteral("%2"), x);
-        return QStringLiteral("(SELECT %1 FROM %2 r WHERE upper(trim(%3)) = upper(trim(%4)))").arg(what, U(r.table), code, x);
-    }
+    static QString refuse(const QString& words) { return QStringLiteral("RAISE(ABORT, %1)").arg(Quoted(words)); }
 
+    const ConformTable& t_;
     Forms f_{false};
 };
 
 // The update trigger brings the values it changes: its WHEN is true only for one not in form,
-// its body brings them by one update of the row and then refuses what is still not in form,
-// which undoes the write. The insert trigger hands a row with a value not in form to it: the
-// row's values of the list are set to Null and written again (so that a statement that writes
-// the table compiles the bringing once, not once for each trigger).
+// and its body brings them by one update of the row, or refuses the write. The insert trigger
+// hands a row with a value not in form to it: the row's values of the list are set to Null and
+// written again (so that a statement that writes the table compiles the bringing once, not once
+// for each trigger).
 void SqliteTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>& columns) {
-    const SqliteKeep keep;
+    const SqliteKeep keep(t);
     const QString table = U(t.table), key = U(t.key), slug = U(t.slug);
-    QStringList names, inserted, updated, nulls, again, sets, refusals;
+    QStringList names, inserted, updated, nulls, again, sets;
     for (const ConformColumn* c : columns) {
-        const QString column = U(c->column), x = QStringLiteral("NEW.") + column, y = QStringLiteral("t.") + column;
+        const QString column = U(c->column), x = QStringLiteral("NEW.") + column;
         const QString needs = keep.needs(*c, x), written = QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(column);
         names << column;
         inserted << u'(' + needs + u')';
@@ -614,15 +599,11 @@ void SqliteTriggers(Db& db, const ConformTable& t, const QList<const ConformColu
         nulls << column + QStringLiteral(" = NULL");
         again << QStringLiteral("%1 = %2").arg(column, x);
         sets << QStringLiteral("%1 = CASE WHEN %2 THEN %3 ELSE %1 END").arg(column, written, keep.bring(*c, x));
-        const QString refusal = keep.refusal(t, *c, y);
-        if (!refusal.isEmpty()) refusals << QStringLiteral("CASE WHEN %1 THEN %2 END").arg(written, refusal);
     }
     const QString insert = QStringLiteral("conform_%1_insert").arg(slug), update = QStringLiteral("conform_%1_update").arg(slug);
     for (const QString& trigger : {insert, update}) db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger));
-    const QString refuse =
-        refusals.isEmpty() ? QString() : QStringLiteral(" SELECT %1 FROM %2 t WHERE t.%3 = NEW.%3;").arg(refusals.join(QStringLiteral(", ")), table, key);
-    db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN UPDATE %3 SET %5 WHERE %6 = NEW.%6;%7 END")
-                .arg(update, names.join(QStringLiteral(", ")), table, updated.join(QStringLiteral(" OR ")), sets.join(QStringLiteral(", ")), key, refuse));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN UPDATE %3 SET %5 WHERE %6 = NEW.%6; END")
+                .arg(update, names.join(QStringLiteral(", ")), table, updated.join(QStringLiteral(" OR ")), sets.join(QStringLiteral(", ")), key));
     db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE %5 = NEW.%5; UPDATE %2 SET %6 WHERE %5 = NEW.%5; END")
                 .arg(insert, table, inserted.join(QStringLiteral(" OR ")), nulls.join(QStringLiteral(", ")), key, again.join(QStringLiteral(", "))));
 }

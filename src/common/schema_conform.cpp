@@ -531,19 +531,22 @@ QString FullWidthText(const ConformTable& t, const ConformColumn& c) {
 }
 
 // SQLite compiles a table's triggers, and those of the writes in their bodies, into every
-// statement that writes the table, each function call some 150 bytes of it: its triggers bring
-// only what a few plain functions bring: '' and blanks to Null, padding trimmed, "YYYY/MM/DD"
-// and "YYYY.MM.DD" to "YYYY-MM-DD" (a time after a blank kept), a code to the one registered
-// code it matches without padding and case, amounts to the fen. What needs more (full-width
-// characters, dates of other shapes or that are no day, a code two registered codes match) is
-// refused in words.
+// statement that writes the table, and tests a trigger's WHEN on every row written: its
+// triggers bring only what a few plain functions bring: '' and blanks to Null, padding trimmed,
+// "YYYY/MM/DD" and "YYYY.MM.DD" that are a day to "YYYY-MM-DD" (a time after a blank kept), a
+// code to the one registered code it matches without padding and case, amounts to the fen.
+// What needs more (full-width characters, dates of other shapes or that are no day, a code two
+// registered codes match) is refused in words.
 class SqliteKeep {
 public:
     explicit SqliteKeep(const ConformTable& t) : t_(t) {}
 
-    // A written value that needs a look (as Forms::needs, in fewer calls).
+    // A written value that needs a look (as Forms::needs; the WHEN of every row written, so in
+    // the fewest steps: a GLOB takes some 500 instructions a class, round() prints its number).
     QString needs(const ConformColumn& c, const QString& x) const {
-        if (c.kind == Kind::Number) return QStringLiteral("%1 IS NOT NULL AND (%1 = '' OR %1 GLOB '*[^!-~]*')").arg(x);
+        if (c.kind == Kind::Number)
+            return QStringLiteral("%1 IS NOT NULL AND (%1 = '' OR %1 <> trim(%1) OR length(CAST(%1 AS BLOB)) <> length(%1))").arg(x);
+        if (c.kind == Kind::Amount) return QStringLiteral("%1 IS NOT NULL AND %2").arg(x, amountNeeds(x));
         return f_.needs(c, x, false);
     }
     // x in form, as it stands when it is, or a refusal in words where it cannot be brought.
@@ -552,9 +555,9 @@ public:
         case Kind::Date: {
             const QString s = QStringLiteral("trim(%1)").arg(x), shape = QStringLiteral("[0-9][0-9][0-9][0-9][-/.][0-9][0-9][-/.][0-9][0-9]");
             const QString day = QStringLiteral("replace(replace(substr(%1, 1, 10), '/', '-'), '.', '-')").arg(s);
-            return QStringLiteral("COALESCE(CASE WHEN (%1 GLOB '%2' OR %1 GLOB '%2 *') AND date(%3, '+0 days') = %3 THEN %3 || substr(%1, 11) END, "
-                                  "CASE WHEN %1 <> '' THEN %4 END)")
-                .arg(s, shape, day, refuse(UnknownDateText(t_, c)));
+            return QStringLiteral("CASE WHEN %1 IS NULL OR %2 THEN %1 ELSE COALESCE(CASE WHEN (%3 GLOB '%4' OR %3 GLOB '%4 *') AND date(%5, '+0 days') = %5 "
+                                  "THEN %5 || substr(%3, 11) END, CASE WHEN %3 <> '' THEN %6 END) END")
+                .arg(x, f_.isoShaped(x), s, shape, day, refuse(UnknownDateText(t_, c)));
         }
         case Kind::Blank: return QStringLiteral("CASE WHEN trim(%1) = '' THEN NULL ELSE %1 END").arg(x);
         case Kind::Number: return QStringLiteral("CASE WHEN %1 THEN %2 ELSE NULLIF(trim(%3), '') END").arg(fullWidth(x), refuse(FullWidthText(t_, c)), x);
@@ -567,7 +570,7 @@ public:
                                     .arg(code, x, fullWidth(x), refuse(FullWidthText(t_, c)), refuse(TwoCodesText(t_, c)), U(r.table));
             return QStringLiteral("CASE WHEN NOT (%1) THEN %2 WHEN trim(%2) = '' THEN NULL ELSE %3 END").arg(f_.unplain(x), x, one);
         }
-        case Kind::Amount: return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(f_.amountNeeds(x), f_.amountFix(x), x);
+        case Kind::Amount: return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(amountNeeds(x), f_.amountFix(x), x);
         }
         return {};
     }
@@ -576,6 +579,11 @@ private:
     // The full-width digits, letters and ideographic space that tv_conform_halfwidth folds.
     static QString fullWidth(const QString& x) { return QStringLiteral("%1 GLOB '*[０-９Ａ-Ｚａ-ｚ　]*'").arg(x); }
     static QString refuse(const QString& words) { return QStringLiteral("RAISE(ABORT, %1)").arg(Quoted(words)); }
+    // A third or fourth place, the amount taken to the column's four (as Forms::amountNeeds),
+    // without round().
+    static QString amountNeeds(const QString& x) {
+        return QStringLiteral("CAST(%1 * 10000 + (%1 > 0) - 0.5 AS INTEGER) % 100 <> 0").arg(x);
+    }
 
     const ConformTable& t_;
     Forms f_{false};

@@ -554,6 +554,112 @@ void PgTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>
                 .arg(slug, names.join(QStringLiteral(", ")), table, changed.join(QStringLiteral(" OR ")), function));
 }
 
+QString FullWidthText(const ConformTable& t, const ConformColumn& c) {
+    return QStringLiteral("数据表“%1”的“%2”有全角的字母、数字或空格，应写作半角（如“０１”写作“01”）。").arg(U(t.table), U(c.column));
+}
+
+// SQLite compiles a table's triggers, and those of the writes in their bodies, into every
+// statement that writes the table, and tests a trigger's WHEN on every row written: its
+// triggers bring only what a few plain functions bring: '' and blanks to Null, padding trimmed,
+// "YYYY/MM/DD" and "YYYY.MM.DD" that are a day to "YYYY-MM-DD" (a time after a blank kept), a
+// code to the one registered code it matches without padding and case, amounts to the fen.
+// What needs more (full-width characters, dates of other shapes or that are no day, a code two
+// registered codes match) is refused in words.
+class SqliteKeep {
+public:
+    explicit SqliteKeep(const ConformTable& t) : t_(t) {}
+
+    // A written value that needs a look (as Forms::needs; the WHEN of every row written, so in
+    // the fewest steps: a GLOB takes some 500 instructions a class, round() prints its number).
+    QString needs(const ConformColumn& c, const QString& x) const {
+        if (c.kind == Kind::Number)
+            return QStringLiteral("%1 IS NOT NULL AND (%1 = '' OR %1 <> trim(%1) OR length(CAST(%1 AS BLOB)) <> length(%1))").arg(x);
+        if (c.kind == Kind::Amount) return QStringLiteral("%1 IS NOT NULL AND %2").arg(x, amountNeeds(x));
+        return f_.needs(c, x, false);
+    }
+    // x in form, as it stands when it is, or a refusal in words where it cannot be brought.
+    QString bring(const ConformColumn& c, const QString& x) const {
+        switch (c.kind) {
+        case Kind::Date: {
+            const QString s = QStringLiteral("trim(%1)").arg(x), shape = QStringLiteral("[0-9][0-9][0-9][0-9][-/.][0-9][0-9][-/.][0-9][0-9]");
+            const QString day = QStringLiteral("replace(replace(substr(%1, 1, 10), '/', '-'), '.', '-')").arg(s);
+            return QStringLiteral("CASE WHEN %1 IS NULL OR %2 THEN %1 ELSE COALESCE(CASE WHEN (%3 GLOB '%4' OR %3 GLOB '%4 *') AND date(%5, '+0 days') = %5 "
+                                  "THEN %5 || substr(%3, 11) END, CASE WHEN %3 <> '' THEN %6 END) END")
+                .arg(x, f_.isoShaped(x), s, shape, day, refuse(UnknownDateText(t_, c)));
+        }
+        case Kind::Blank: return QStringLiteral("CASE WHEN trim(%1) = '' THEN NULL ELSE %1 END").arg(x);
+        case Kind::Number: return QStringLiteral("CASE WHEN %1 THEN %2 ELSE NULLIF(trim(%3), '') END").arg(fullWidth(x), refuse(FullWidthText(t_, c)), x);
+        case Kind::Code: {
+            // One look at the register: a code registered as it stands is in form.
+            const RegisterTable& r = RegisterOf(c.reg);
+            const QString code = QStringLiteral("r.") + U(r.code);
+            const QString one = QStringLiteral("(SELECT CASE WHEN MAX(%1 = %2) THEN %2 WHEN %3 THEN %4 WHEN MIN(%1) = MAX(%1) THEN MIN(%1) "
+                                               "WHEN MIN(%1) IS NULL THEN trim(%2) ELSE %5 END FROM %6 r WHERE upper(trim(%1)) = upper(trim(%2)))")
+                                    .arg(code, x, fullWidth(x), refuse(FullWidthText(t_, c)), refuse(TwoCodesText(t_, c)), U(r.table));
+            return QStringLiteral("CASE WHEN NOT (%1) THEN %2 WHEN trim(%2) = '' THEN NULL ELSE %3 END").arg(f_.unplain(x), x, one);
+        }
+        case Kind::Amount: return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(amountNeeds(x), f_.amountFix(x), x);
+        }
+        return {};
+    }
+
+private:
+    // The full-width digits, letters and ideographic space that tv_conform_halfwidth folds.
+    static QString fullWidth(const QString& x) { return QStringLiteral("%1 GLOB '*[０-９Ａ-Ｚａ-ｚ　]*'").arg(x); }
+    static QString refuse(const QString& words) { return QStringLiteral("RAISE(ABORT, %1)").arg(Quoted(words)); }
+    // A third or fourth place, the amount taken to the column's four (as Forms::amountNeeds),
+    // without round().
+    static QString amountNeeds(const QString& x) {
+        return QStringLiteral("CAST(%1 * 10000 + (%1 > 0) - 0.5 AS INTEGER) % 100 <> 0").arg(x);
+    }
+
+    const ConformTable& t_;
+    Forms f_{false};
+};
+
+// The update trigger brings the values it changes: its WHEN is true only for one not in form,
+// and its body brings them by one update of the row, or refuses the write. The insert trigger
+// hands a row with a value not in form to it: the row's values of the list are set to Null and
+// written again (so that a statement that writes the table compiles the bringing once, not once
+// for each trigger).
+void SqliteTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>& columns) {
+    const SqliteKeep keep(t);
+    const QString table = U(t.table), key = U(t.key), slug = U(t.slug);
+    QStringList names, inserted, updated, nulls, again, sets;
+    for (const ConformColumn* c : columns) {
+        const QString column = U(c->column), x = QStringLiteral("NEW.") + column;
+        const QString needs = keep.needs(*c, x), written = QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(column);
+        names << column;
+        inserted << u'(' + needs + u')';
+        updated << QStringLiteral("(%1 AND %2)").arg(written, needs);
+        nulls << column + QStringLiteral(" = NULL");
+        again << QStringLiteral("%1 = %2").arg(column, x);
+        sets << QStringLiteral("%1 = CASE WHEN %2 THEN %3 ELSE %1 END").arg(column, written, keep.bring(*c, x));
+    }
+    const QString insert = QStringLiteral("conform_%1_insert").arg(slug), update = QStringLiteral("conform_%1_update").arg(slug);
+    for (const QString& trigger : {insert, update}) db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN UPDATE %3 SET %5 WHERE %6 = NEW.%6; END")
+                .arg(update, names.join(QStringLiteral(", ")), table, updated.join(QStringLiteral(" OR ")), sets.join(QStringLiteral(", ")), key));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE %5 = NEW.%5; UPDATE %2 SET %6 WHERE %5 = NEW.%5; END")
+                .arg(insert, table, inserted.join(QStringLiteral(" OR ")), nulls.join(QStringLiteral(", ")), key, again.join(QStringLiteral(", "))));
+}
+
+// SQLite fires a table's triggers newest first: the table's other triggers are made again after
+// these, so that they have read the row as written before it is brought to form, and their
+// update triggers read it again as brought.
+void SqliteTriggersAfterTheOthers(Db& db, const QString& table) {
+    QList<std::pair<QString, QString>> others;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE "
+                                         "AND name NOT LIKE 'conform\\_%' ESCAPE '\\' ORDER BY rowid"),
+                          {table});
+    while (q.next()) others.append({q.value(0).toString(), q.value(1).toString()});
+    q.finish();
+    for (const auto& [name, sql] : others) {
+        db.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(QString(name).replace(u'"', QStringLiteral("\"\""))));
+        db.exec(sql);
+    }
+}
+
 QString ReadSchemaFile(const QString& name) {
     QFile f(QStringLiteral(":/schema/") + name);
     if (!f.open(QIODevice::ReadOnly)) throw DbError(-2147217900, QStringLiteral("缺少数据库结构文件 %1").arg(name));
@@ -587,11 +693,8 @@ void ConformKeepForm(Db& db) {
             PgTriggers(db, t, columns);
             continue;
         }
-        // SQLite compiles a table's triggers into every statement that writes it: these, with the
-        // fixes written out as expressions, took some 90 ms of every insert into WYZJ. SQLite keeps
-        // no trigger of the form until they are small.
-        for (const char* event : {"insert", "update"})
-            db.exec(QStringLiteral("DROP TRIGGER IF EXISTS conform_%1_%2").arg(U(t.slug), U(event)));
+        SqliteTriggers(db, t, columns);
+        SqliteTriggersAfterTheOthers(db, table);
     }
 }
 

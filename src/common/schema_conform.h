@@ -21,8 +21,9 @@ struct ConformRun {
 // registered codes match, a receipt's book and number that would become another's, an amount
 // whose rounding changes a closed period's total) is left and recorded as left.
 ConformRun ConformStoredValues(Db& db);
-// PostgreSQL: the triggers that bring a later write to form, or refuse it in words (made again
-// with every build of the schema, once its tables stand). SQLite: none.
+// The triggers that bring a later write to form, or refuse it in words (made again with every
+// build of the schema, once its tables stand). SQLite's bring the forms that cost little and
+// refuse the rest (full-width characters, dates of other shapes).
 void ConformKeepForm(Db& db);
 // The administrator's record of a run that changed or left anything: a CSV file in the program's
 // folder ("数据整理记录-<time>.csv"). Returns its path, empty when there was nothing to record or

@@ -383,55 +383,68 @@ TEST_F(ConformTest, ACopiedDatabaseWithoutSchemaVersionIsUpgradedNotFilledWithTh
 }
 
 // A later write in another form, by another program: brought to form by the database, or
-// refused in words.
+// refused in words. SQLite's triggers bring fewer forms than PostgreSQL's (each function in them
+// costs every statement that writes the table): they refuse full-width characters and dates of
+// other shapes, which PostgreSQL brings.
 TEST_F(ConformTest, ALaterWriteInAnotherFormIsBroughtOrRefused) {
-    if (!isPostgres()) GTEST_SKIP() << "SQLite keeps no trigger of the form: written out, they cost every write to the table";
     EnsureSchema(db());
     db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('A1', '车位费'), ('a1', '车位管理费')");
     db().exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D01', '东城收费组')");
+    const QString unknownDate = "不是能识别的日期", twoCodes = "与多个登记的代码相同", fullWidth = "全角";
     struct Case {
         const char* table;
         const char* column;
         QVariant written;
-        QVariant now;      // Null: Null
-        QString refusal;  // words of the refusal, or empty
+        QVariant now;           // Null: Null
+        QString refusal;        // words of the refusal, or empty
+        QString onSqlite = {};  // SQLite's refusal where it differs
     };
     const std::vector<Case> cases = {
-        {"WYZJ", "ZJ_SKRQ", "2024/3/5", "2024-03-05", {}},
+        {"WYZJ", "ZJ_SKRQ", "2024/03/05", "2024-03-05", {}},
+        {"WYZJ", "ZJ_SKRQ", "2024/3/5", "2024-03-05", {}, unknownDate},
+        {"WYZJ", "ZJ_BDRQ", " 2024.03.05 08:00:00 ", "2024-03-05 08:00:00", {}},
         {"WYZJ", "ZJ_TKRQ", "", {}, {}},
         {"WYZJ", "ZJ_JZRQ", "2024-03-05 08:00:00", "2024-03-05 08:00:00", {}},
-        {"WYZJ", "发票号码", " 00000001　", "00000001", {}},
+        {"WYZJ", "发票号码", " 00000001 ", "00000001", {}},
+        {"WYZJ", "发票号码", " 00000001　", "00000001", {}, fullWidth},
+        {"WYZJ", "退款凭证编号", "  ", {}, {}},
         {"WYZJ", "票据入库单编号", "fp01", "FP01", {}},
-        {"WYZJ", "GYD", "０１", "01", {}},
+        {"WYZJ", "GYD", "０１", "01", {}, fullWidth},
         {"WYZJ", "ZJ_LX", "01 ", "01", {}},
         {"WYZJ", "ZJ_LX", "ZZ ", "ZZ", {}},
+        {"WYZJ", "ZJ_LX", "a1", "a1", {}},
         {"WYZJ", "ZJ_JE", 20.005, "20.01", {}},
-        {"WYZJ", "ZJ_SKRQ", "2024年3月5日", {}, "不是能识别的日期"},
-        {"WYZJ", "ZJ_TZRQ", "2024/02/30", {}, "不是能识别的日期"},
-        {"WYZJ", "ZJ_LX", "ａ１", {}, "与多个登记的代码相同"},
+        {"WYZJ", "ZJ_SKRQ", "2024年3月5日", {}, unknownDate},
+        {"WYZJ", "ZJ_TZRQ", "2024/02/30", {}, unknownDate},
+        {"WYZJ", "ZJ_LX", "a1 ", {}, twoCodes},
+        {"WYZJ", "ZJ_LX", "ａ１", {}, twoCodes, fullWidth},
         {"票据", "作废日期", "  ", {}, {}},
         {"票据", "收款日期", "2024/03/15", "2024-03-15", {}},
-        {"票据", "管理处", "０１", "01", {}},
+        {"票据", "开票日期", "2024-3-15", "2024-03-15", {}, unknownDate},
+        {"票据", "管理处", "０１", "01", {}, fullWidth},
         {"票据", "金额", -50.005, "-50.01", {}},
-        {"票据开票数据", "收费项目代号", "0１", "01", {}},
+        {"票据开票数据", "收费项目代号", "0１", "01", {}, fullWidth},
         {"票据开票数据", "金额", 50.005, "50.01", {}},
+        {"WYDJ", "GYD", " 01", "01", {}},
         {"WYZJ", "ZJ_HM", " 00000012", "00000012", {}},
         {"WYZJ", "凭证号码", "", {}, {}},
         {"票据", "开票部门编号", "d01", "D01", {}},
-        {"票据", "内换日期", "2024/3/5", "2024-03-05", {}},
+        {"票据", "内换日期", "2024/3/5", "2024-03-05", {}, unknownDate},
+        {"票据", "内换日期", "2024/03/05", "2024-03-05", {}},
         {"票据", "对应调换票据入库单", "fp01 ", "FP01", {}},
-        {"票据", "被换票票据编号", "０００００００２", "00000002", {}},
+        {"票据", "被换票票据编号", "０００００００２", "00000002", {}, fullWidth},
         {"票据", "税额凭证编号", " ", {}, {}},
-        {"装修收款", "票据入库单编号", "ｆｐ０１", "FP01", {}},
+        {"装修收款", "票据入库单编号", "ｆｐ０１", "FP01", {}, fullWidth},
+        {"装修收款", "票据入库单编号", "fp01 ", "FP01", {}},
         {"装修收款", "退款支付凭证编号", "", {}, {}},
         {"装修收款", "金额", 30.005, "30.01", {}},
-        {"装修收款", "退款日期", "2024年3月5日", {}, "不是能识别的日期"},
+        {"装修收款", "退款日期", "2024年3月5日", {}, unknownDate},
     };
+    const auto keyOf = [](const QString& table) { return table == "WYZJ" ? QStringLiteral("ZJ_ID") : QStringLiteral("ID"); };
     for (const char* how : {"insert", "update"})
         for (const Case& c : cases) {
-            const QString table = c.table, column = c.column;
+            const QString table = c.table, column = c.column, key = keyOf(table);
             SCOPED_TRACE(QStringLiteral("%1 %2.%3 %4").arg(how, table, column, c.written.toString()).toStdString());
-            const QString key = table == "WYZJ" ? "ZJ_ID" : "ID";
             qint64 id = 0;
             QString refused;
             try {
@@ -448,9 +461,10 @@ TEST_F(ConformTest, ALaterWriteInAnotherFormIsBroughtOrRefused) {
             } catch (const DbError& e) {
                 refused = e.text();
             }
-            if (!c.refusal.isEmpty()) {
-                EXPECT_TRUE(refused.contains(c.refusal)) << refused.toStdString();
-                EXPECT_TRUE(refused.contains(column)) << refused.toStdString();
+            const QString refusal = isPostgres() || c.onSqlite.isEmpty() ? c.refusal : c.onSqlite;
+            if (!refusal.isEmpty()) {
+                EXPECT_TRUE(refused.contains(refusal)) << refused.toStdString();
+                EXPECT_TRUE(refused.contains(QStringLiteral("“%1”的“%2”").arg(table, column))) << refused.toStdString();
                 continue;
             }
             ASSERT_TRUE(refused.isEmpty()) << refused.toStdString();
@@ -459,4 +473,43 @@ TEST_F(ConformTest, ALaterWriteInAnotherFormIsBroughtOrRefused) {
             else if (c.now.isNull()) EXPECT_TRUE(now.isNull()) << now.toString().toStdString();
             else EXPECT_EQ(now.toString(), c.now.toString());
         }
+
+    // A write looks only at the values it changes: a value left as it stood by the upgrade
+    // neither refuses the write of another column nor is brought by it.
+    DropConformTriggers(db());
+    const qint64 left = receivable(estate.zhang, "01", "202403", Money::Yuan(10));
+    store("WYZJ", "ZJ_ID", left, "ZJ_LX", "ａ１");
+    store("WYZJ", "ZJ_ID", left, "ZJ_BDRQ", "2024年3月1日");
+    db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
+    EnsureSchema(db());
+    EXPECT_NO_THROW(db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024/03/20', 发票号码 = '00000002' WHERE ZJ_ID = ?", {left}));
+    EXPECT_EQ(stored("WYZJ", "ZJ_ID", left, "ZJ_SKRQ").toString(), "2024-03-20");
+    EXPECT_EQ(stored("WYZJ", "ZJ_ID", left, "ZJ_LX").toString(), "ａ１");
+    EXPECT_EQ(stored("WYZJ", "ZJ_ID", left, "ZJ_BDRQ").toString(), "2024年3月1日");
+}
+
+// The database's lists of the receipts that hold rows and of the collected rows none holds are
+// kept from the values as brought, whichever trigger runs first.
+TEST_F(ConformTest, TheListsOfCollectedRowsHoldTheBroughtValues) {
+    EnsureSchema(db());
+    const auto list = [&](const char* sql) {
+        QStringList out;
+        QSqlQuery q = db().exec(QString::fromUtf8(sql));
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    };
+    const auto unheld = [&] { return list("SELECT ZJ_SKRQ || ' ' || 票据入库单编号 || '/' || 发票号码 FROM tv_unheld_collections"); };
+    const auto holding = [&] { return list("SELECT 入库单编号 || '/' || 票据编号 FROM tv_holding_receipts"); };
+    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, GYD, ZJ_SKRQ, 票据入库单编号, 发票号码) "
+              "VALUES (?, '01', '202403', 10, '01', '2024/03/15', 'fp01 ', ' 00000005')",
+              {estate.zhang});
+    EXPECT_EQ(unheld(), QStringList{"2024-03-15 FP01/00000005"});
+    db().exec("INSERT INTO 票据 (入库单编号, 票据编号, 收款日期, 管理处) VALUES ('fp01', '00000005 ', '2024/03/15 ', '01')");
+    EXPECT_EQ(holding(), QStringList{"FP01/00000005"});
+    EXPECT_EQ(unheld(), QStringList{});
+    db().exec("UPDATE 票据 SET 作废日期 = '2024/03/16' WHERE 票据编号 = '00000005'");
+    EXPECT_EQ(holding(), QStringList{});
+    EXPECT_EQ(unheld(), QStringList{"2024-03-15 FP01/00000005"});
+    db().exec("UPDATE WYZJ SET 发票号码 = '00000006 ' WHERE 发票号码 = '00000005'");
+    EXPECT_EQ(unheld(), QStringList{"2024-03-15 FP01/00000006"});
 }

@@ -191,6 +191,10 @@ void WriteCarriedOverCompany(Db& db, const CarriedOverForms& forms) {
         for (const char* table : {"WYZJ", "票据", "票据开票数据", "WYDJ"}) indexes << BenchTableIndexes(db, QString::fromUtf8(table), &names);
         for (const QString& name : names) db.exec(QStringLiteral("DROP INDEX %1").arg(name));
 
+        // The departments' register the logins read, which a company has (the generated one
+        // names its departments in the offices alone).
+        db.exec(QStringLiteral("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) SELECT DISTINCT o.对应部门代号, o.对应部门代号 FROM 设置管理处 o "
+                               "WHERE o.对应部门代号 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM 职能部门new d WHERE d.职能部门编号 = o.对应部门代号)"));
         const CarriedForms w(forms, QStringLiteral("ZJ_ID"));
         db.exec(QStringLiteral("UPDATE WYZJ SET ")
                 + QStringList{w.date(QStringLiteral("ZJ_SKRQ"), 1), w.date(QStringLiteral("ZJ_TKRQ"), 2),
@@ -199,14 +203,20 @@ void WriteCarriedOverCompany(Db& db, const CarriedOverForms& forms) {
                               w.book(QStringLiteral("票据入库单编号"), 7), w.office(QStringLiteral("GYD"), 8),
                               w.item(QStringLiteral("ZJ_LX"), 9), w.month(QStringLiteral("ZJ_CNY"), 10),
                               w.amount(QStringLiteral("ZJ_JE"), 11), w.amount(QStringLiteral("收入"), 12),
-                              w.blank(QStringLiteral("退款凭证编号"), 13)}
+                              w.blank(QStringLiteral("退款凭证编号"), 13), w.number(QStringLiteral("ZJ_HM"), 14),
+                              w.blank(QStringLiteral("凭证号码"), 15)}
                       .join(QStringLiteral(", ")));
         const CarriedForms r(forms, QStringLiteral("ID"));
         db.exec(QStringLiteral("UPDATE 票据 SET ")
                 + QStringList{r.date(QStringLiteral("收款日期"), 21), r.date(QStringLiteral("开票日期"), 22),
                               r.date(QStringLiteral("作废日期"), 23), r.date(QStringLiteral("退票日期"), 24),
                               r.book(QStringLiteral("入库单编号"), 25), r.number(QStringLiteral("票据编号"), 26),
-                              r.office(QStringLiteral("管理处"), 27)}
+                              r.office(QStringLiteral("管理处"), 27), r.office(QStringLiteral("开票部门编号"), 28),
+                              r.date(QStringLiteral("内换日期"), 29), r.number(QStringLiteral("内换票据编号"), 30),
+                              r.book(QStringLiteral("对应调换票据入库单"), 35), r.number(QStringLiteral("对应调换票据编号"), 36),
+                              r.book(QStringLiteral("被换票入库单编号"), 37), r.number(QStringLiteral("被换票票据编号"), 38),
+                              r.blank(QStringLiteral("收款凭证编号"), 39), r.blank(QStringLiteral("税额凭证编号"), 40),
+                              r.blank(QStringLiteral("退票凭证编号"), 42), r.blank(QStringLiteral("内换凭证编号"), 43)}
                       .join(QStringLiteral(", ")));
         db.exec(QStringLiteral("UPDATE 票据开票数据 SET ")
                 + QStringList{r.book(QStringLiteral("入库单编号"), 31), r.number(QStringLiteral("票据编号"), 32),

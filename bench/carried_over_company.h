@@ -20,10 +20,13 @@ void MakeCompanyOlder(Db& db, int version);
 //    padded with blanks, the number padded; the office in lower case, padded or full-width; the
 //    item code padded ('01 ') or full-width ('０１'); the month with a blank before or after
 //    it; amount and income with three or four places that round to the same fen (20.01 as
-//    20.005, 20.0149, 20.0059 or 20.014; a negative amount the mirror);
-//  - receipts (票据): collection and issue dates in both other forms, voiding and refund dates
-//    '' or blank, the book in lower case or padded, the number padded, the office in lower
-//    case, padded or full-width;
+//    20.005, 20.0149, 20.0059 or 20.014; a negative amount the mirror); the receivable
+//    number and the transfer voucher's number '' or blank;
+//  - receipts (票据): collection and issue dates in both other forms, voiding, refund and
+//    exchange dates '' or blank, the book in lower case or padded, the number padded, the
+//    office and the issuing department in lower case, padded or full-width; the exchange's
+//    books and numbers and the four voucher marks '' or blank (the departments' register,
+//    职能部门new, gets the offices' departments where it lacks them);
 //  - receipt lines (票据开票数据): the book and number as the receipts', the item code padded or
 //    full-width, the amount with three or four places;
 //  - standards (WYDJ): the item code padded or full-width.

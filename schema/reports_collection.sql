@@ -33,7 +33,8 @@ CREATE INDEX IF NOT EXISTS ix_report_wyzj_without_receipt_value ON WYZJ (ZJ_SKRQ
 -- rows. A row without a book or a number is a payment without receipt unless a receipt of its
 -- key holds it.
 -- Both lists are made anew from the receipts and rows with every build of the schema (a
--- database made before them, or copied by a tool that wrote without the triggers).
+-- database made before them, or copied by a tool that wrote without the triggers), filled by
+-- reports_collection_held.*.sql.
 DROP TABLE IF EXISTS tv_holding_receipts;
 DROP TABLE IF EXISTS tv_unheld_collections;
 CREATE TABLE IF NOT EXISTS tv_holding_receipts (
@@ -51,12 +52,3 @@ CREATE TABLE IF NOT EXISTS tv_unheld_collections (
 );
 CREATE INDEX IF NOT EXISTS ix_unheld_collections_day ON tv_unheld_collections (ZJ_SKRQ);
 CREATE INDEX IF NOT EXISTS ix_unheld_collections_number ON tv_unheld_collections (票据入库单编号, 发票号码);
-INSERT INTO tv_holding_receipts (入库单编号, 票据编号, 票据ID)
-    SELECT CASE WHEN TRIM(COALESCE(r.入库单编号, '')) = '' THEN '' ELSE r.入库单编号 END,
-        CASE WHEN TRIM(COALESCE(r.票据编号, '')) = '' THEN '' ELSE r.票据编号 END, r.ID FROM 票据 r
-    WHERE (TRIM(COALESCE(r.入库单编号, '')) <> '' OR TRIM(COALESCE(r.票据编号, '')) <> '') AND TRIM(COALESCE(r.收款日期, '')) <> ''
-    AND COALESCE(r.作废日期, '') = '' AND COALESCE(r.退票日期, '') = '';
-INSERT INTO tv_unheld_collections (ZJ_ID, ZJ_SKRQ, 票据入库单编号, 发票号码)
-    SELECT w.ZJ_ID, w.ZJ_SKRQ, w.票据入库单编号, w.发票号码 FROM WYZJ w
-    WHERE TRIM(COALESCE(w.ZJ_SKRQ, '')) <> '' AND TRIM(COALESCE(w.票据入库单编号, '')) <> '' AND TRIM(COALESCE(w.发票号码, '')) <> ''
-    AND NOT EXISTS (SELECT 1 FROM tv_holding_receipts h WHERE h.入库单编号 = w.票据入库单编号 AND h.票据编号 = w.发票号码);

@@ -61,3 +61,17 @@ CREATE TRIGGER collection_unheld_update AFTER UPDATE OF ZJ_ID, ZJ_SKRQ, 票据�
 DROP TRIGGER IF EXISTS collection_unheld_delete ON WYZJ;
 CREATE TRIGGER collection_unheld_delete AFTER DELETE ON WYZJ FOR EACH ROW
     WHEN (tv_collection_numbered(OLD.ZJ_SKRQ, OLD.票据入库单编号, OLD.发票号码)) EXECUTE FUNCTION tv_collection_unheld();
+
+-- Both lists made anew (reports_collection.sql). The receipts' list is analyzed before the rows
+-- are looked up in it: without statistics of a table filled in this transaction the planner
+-- sorts every collected row to merge the two instead of hashing the list.
+INSERT INTO tv_holding_receipts (入库单编号, 票据编号, 票据ID)
+    SELECT CASE WHEN TRIM(COALESCE(r.入库单编号, '')) = '' THEN '' ELSE r.入库单编号 END,
+        CASE WHEN TRIM(COALESCE(r.票据编号, '')) = '' THEN '' ELSE r.票据编号 END, r.ID FROM 票据 r
+    WHERE (TRIM(COALESCE(r.入库单编号, '')) <> '' OR TRIM(COALESCE(r.票据编号, '')) <> '') AND TRIM(COALESCE(r.收款日期, '')) <> ''
+    AND COALESCE(r.作废日期, '') = '' AND COALESCE(r.退票日期, '') = '';
+ANALYZE tv_holding_receipts;
+INSERT INTO tv_unheld_collections (ZJ_ID, ZJ_SKRQ, 票据入库单编号, 发票号码)
+    SELECT w.ZJ_ID, w.ZJ_SKRQ, w.票据入库单编号, w.发票号码 FROM WYZJ w
+    WHERE TRIM(COALESCE(w.ZJ_SKRQ, '')) <> '' AND TRIM(COALESCE(w.票据入库单编号, '')) <> '' AND TRIM(COALESCE(w.发票号码, '')) <> ''
+    AND NOT EXISTS (SELECT 1 FROM tv_holding_receipts h WHERE h.入库单编号 = w.票据入库单编号 AND h.票据编号 = w.发票号码);

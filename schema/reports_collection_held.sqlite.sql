@@ -50,3 +50,14 @@ CREATE TRIGGER collection_unheld_update AFTER UPDATE OF ZJ_ID, ZJ_SKRQ, 票据�
 CREATE TRIGGER collection_unheld_delete AFTER DELETE ON WYZJ
     WHEN EXISTS (SELECT 1 FROM tv_unheld_collections u WHERE u.ZJ_ID = OLD.ZJ_ID)
     BEGIN DELETE FROM tv_unheld_collections WHERE ZJ_ID = OLD.ZJ_ID; END;
+
+-- Both lists made anew (reports_collection.sql).
+INSERT INTO tv_holding_receipts (入库单编号, 票据编号, 票据ID)
+    SELECT CASE WHEN TRIM(COALESCE(r.入库单编号, '')) = '' THEN '' ELSE r.入库单编号 END,
+        CASE WHEN TRIM(COALESCE(r.票据编号, '')) = '' THEN '' ELSE r.票据编号 END, r.ID FROM 票据 r
+    WHERE (TRIM(COALESCE(r.入库单编号, '')) <> '' OR TRIM(COALESCE(r.票据编号, '')) <> '') AND TRIM(COALESCE(r.收款日期, '')) <> ''
+    AND COALESCE(r.作废日期, '') = '' AND COALESCE(r.退票日期, '') = '';
+INSERT INTO tv_unheld_collections (ZJ_ID, ZJ_SKRQ, 票据入库单编号, 发票号码)
+    SELECT w.ZJ_ID, w.ZJ_SKRQ, w.票据入库单编号, w.发票号码 FROM WYZJ w
+    WHERE TRIM(COALESCE(w.ZJ_SKRQ, '')) <> '' AND TRIM(COALESCE(w.票据入库单编号, '')) <> '' AND TRIM(COALESCE(w.发票号码, '')) <> ''
+    AND NOT EXISTS (SELECT 1 FROM tv_holding_receipts h WHERE h.入库单编号 = w.票据入库单编号 AND h.票据编号 = w.发票号码);

@@ -1,6 +1,7 @@
 #include "common/connection.h"
 #include "common/db.h"
 #include "common/schema.h"
+#include "common/schema_conform.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include <QCoreApplication>
@@ -35,7 +36,9 @@ void Open(const std::function<void(const QString&)>& waiting, const std::functio
     start.pause = pause;
     Db& made = *db;
     if (gLoadDemoDataIfNew) start.afterCreate = [&made] { LoadDemoData(made); };
-    EnsureSchema(*db, start);
+    const bool built = EnsureSchema(*db, start);
+    // The values an upgrade left as they stood are named to the one who started it.
+    const ConformLeft left = built ? ConformLeftValues(*db) : ConformLeft{};
     gConn = std::move(db);
     // The connection goes before Qt's connection registry and drivers do.
     static bool hooked = false;
@@ -43,6 +46,7 @@ void Open(const std::function<void(const QString&)>& waiting, const std::functio
         hooked = true;
         qAddPostRoutine(CloseAtQtExit);
     }
+    if (!left.lines.isEmpty()) ShowLines(left.text, QStringLiteral("数据整理"), left.lines);
 }
 }
 

@@ -561,12 +561,18 @@ void SchemaPgTakeTables(Db& db, const SchemaStart& start) {
 // A larger sort memory for the upgrade's index builds, for as long as it runs: PostgreSQL's for
 // the transaction, SQLite's page cache (its sorter's room) until the object goes. SQLite's
 // sorter and cache together take about one and a half times the cache: 64 MB keeps the
-// upgrade's client within some 160 MB, whatever the size of the file.
+// upgrade's client within some 160 MB, whatever the size of the file. PostgreSQL's is the
+// server's: a gigabyte sorts the index of the receivables of 100,000 households (14 million rows)
+// in memory, shared by the build's leader and the parallel workers that help it (up to four,
+// each taking at least 32 MB of it; the server gives fewer where it has fewer to spare); its
+// queries hash and sort in 64 MB.
 class SchemaUpgradeMemory {
 public:
     explicit SchemaUpgradeMemory(Db& db) : db_(db) {
         if (db.dialect().isPostgres()) {
-            db.exec(QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'"));
+            db.exec(QStringLiteral("SET LOCAL maintenance_work_mem = '1GB'"));
+            db.exec(QStringLiteral("SET LOCAL max_parallel_maintenance_workers = 4"));
+            db.exec(QStringLiteral("SET LOCAL work_mem = '64MB'"));
         } else {
             cacheSize_ = db.scalar(QStringLiteral("PRAGMA cache_size"));
             db.exec(QStringLiteral("PRAGMA cache_size = -65536"));

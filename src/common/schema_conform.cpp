@@ -20,18 +20,22 @@ enum class Kind {
 };
 
 // The registers that define codes: the register's table, key and code.
-enum class Register { None, Office, Item, Book };
+enum class Register { None, Office, Item, Book, Dept };
 struct RegisterTable {
     Register id;
     const char* name;  // in the mapping of folded codes
     const char* table;
     const char* key;  // nullptr: the code is its own key
     const char* code;
+    // false: the register's codes are kept as they stand (other registers join them, and a login
+    // carries them as they are read).
+    bool trimmed = true;
 };
 const RegisterTable kRegisters[] = {
     {Register::Office, "office", "设置管理处", "GYD_ID", "GYD_DH"},
     {Register::Item, "item", "SETUPSFXM", "ID", "DH"},
     {Register::Book, "book", "票据入库单", nullptr, "入库单编号"},
+    {Register::Dept, "dept", "职能部门new", nullptr, "职能部门编号", false},
 };
 
 const RegisterTable& RegisterOf(Register r) {
@@ -56,6 +60,8 @@ const ConformTable kConformTables[] = {
      "(SELECT replace(substr(p.收款日期, 1, 7), '-', '') FROM 票据 p WHERE p.ID = %1.票据id)"},
     {"WYDJ", "ID", "standard"},
     {"税控盘收费项目设置", "ID", "tax_item"},
+    {"装修收款", "ID", "renovation_fee", "(SELECT p.管理处 FROM 票据 p WHERE p.入库单编号 = %1.票据入库单编号 AND p.票据编号 = %1.票据编号)",
+     "(SELECT replace(substr(p.收款日期, 1, 7), '-', '') FROM 票据 p WHERE p.入库单编号 = %1.票据入库单编号 AND p.票据编号 = %1.票据编号)"},
 };
 
 struct ConformColumn {
@@ -72,7 +78,10 @@ const ConformColumn kConformColumns[] = {
     {"WYZJ", "ZJ_TZRQ", Kind::Date},
     {"WYZJ", "ZJ_BDRQ", Kind::Date},
     {"WYZJ", "发票号码", Kind::Number},
+    {"WYZJ", "ZJ_HM", Kind::Number},
     {"WYZJ", "退款凭证编号", Kind::Blank},
+    // Voucher numbers are matched as their vouchers store them: only '' and blanks are brought.
+    {"WYZJ", "凭证号码", Kind::Blank},
     {"WYZJ", "票据入库单编号", Kind::Code, Register::Book},
     {"WYZJ", "GYD", Kind::Code, Register::Office},
     {"WYZJ", "ZJ_LX", Kind::Code, Register::Item},
@@ -87,6 +96,17 @@ const ConformColumn kConformColumns[] = {
     {"票据", "入库单编号", Kind::Code, Register::Book},
     {"票据", "票据编号", Kind::Number},
     {"票据", "管理处", Kind::Code, Register::Office},
+    {"票据", "开票部门编号", Kind::Code, Register::Dept},
+    {"票据", "内换日期", Kind::Date},
+    {"票据", "内换票据编号", Kind::Number},
+    {"票据", "对应调换票据入库单", Kind::Code, Register::Book},
+    {"票据", "对应调换票据编号", Kind::Number},
+    {"票据", "被换票入库单编号", Kind::Code, Register::Book},
+    {"票据", "被换票票据编号", Kind::Number},
+    {"票据", "收款凭证编号", Kind::Blank},
+    {"票据", "税额凭证编号", Kind::Blank},
+    {"票据", "退票凭证编号", Kind::Blank},
+    {"票据", "内换凭证编号", Kind::Blank},
     {"票据", "金额", Kind::Amount},
     {"票据", "税额", Kind::Amount},
     {"票据开票数据", "入库单编号", Kind::Code, Register::Book},
@@ -98,6 +118,13 @@ const ConformColumn kConformColumns[] = {
     {"WYDJ", "GYD", Kind::Code, Register::Office},
     {"税控盘收费项目设置", "DH", Kind::Code, Register::Item},
     {"税控盘收费项目设置", "管理处", Kind::Code, Register::Office},
+    {"装修收款", "收款日期", Kind::Date},
+    {"装修收款", "退款日期", Kind::Date},
+    {"装修收款", "票据入库单编号", Kind::Code, Register::Book},
+    {"装修收款", "票据编号", Kind::Number},
+    {"装修收款", "退款支付凭证编号", Kind::Blank},
+    {"装修收款", "金额", Kind::Amount},  // 单价 keeps its four places
+    {"装修收款", "退款金额", Kind::Amount},
 };
 
 // A receipt is its book and number (ux_receipt_book_number): a change that would make one
@@ -295,7 +322,8 @@ public:
     Conformer(Db& db, ConformRun& run) : db_(db), f_(db.dialect().isPostgres()), run_(run) {}
 
     void run() {
-        for (const RegisterTable& r : kRegisters) trimRegister(r);
+        for (const RegisterTable& r : kRegisters)
+            if (r.trimmed) trimRegister(r);
         mapCodes();
         if (f_.pg()) listDays();
         for (const ConformTable& t : kConformTables) conformTable(t);
@@ -665,8 +693,9 @@ void PgTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>
 
 // The triggers of the tables brought to form that the build makes anew after this step: the
 // form's own (ConformKeepForm) and those of the lists of receipts that hold rows and of the rows
-// none holds, which the build makes anew from the rows with them (reports_collection.sql). None
-// need fire on the step's writes, each a query or more per row changed.
+// none holds, which the build makes anew from the rows with them (reports_collection.sql,
+// reports_collection_held.*.sql). None need fire on the step's writes, each a query or more per
+// row changed.
 const char* const kHeldListTriggers[] = {"receipt_holds_update", "receipt_comes_to_hold", "receipt_holds_update_new",
                                          "receipt_holds_update_old", "collection_unheld_update"};
 
@@ -688,6 +717,112 @@ void DropTriggersOfTheStep(Db& db) {
         q.finish();
         for (const QString& name : names)
             db.exec(pg ? QStringLiteral("DROP TRIGGER \"%1\" ON %2").arg(name, table) : QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+    }
+}
+
+QString FullWidthText(const ConformTable& t, const ConformColumn& c) {
+    return QStringLiteral("数据表“%1”的“%2”有全角的字母、数字或空格，应写作半角（如“０１”写作“01”）。").arg(U(t.table), U(c.column));
+}
+
+// SQLite compiles a table's triggers, and those of the writes in their bodies, into every
+// statement that writes the table, and tests a trigger's WHEN on every row written: its
+// triggers bring only what a few plain functions bring: '' and blanks to Null, padding trimmed,
+// "YYYY/MM/DD" and "YYYY.MM.DD" that are a day to "YYYY-MM-DD" (a time after a blank kept), a
+// code to the one registered code it matches without padding and case, amounts to the fen.
+// What needs more (full-width characters, dates of other shapes or that are no day, a code two
+// registered codes match) is refused in words.
+class SqliteKeep {
+public:
+    explicit SqliteKeep(const ConformTable& t) : t_(t) {}
+
+    // A written value that needs a look (as Forms::needs; the WHEN of every row written, so in
+    // the fewest steps: a GLOB takes some 500 instructions a class, round() prints its number).
+    QString needs(const ConformColumn& c, const QString& x) const {
+        if (c.kind == Kind::Number)
+            return QStringLiteral("%1 IS NOT NULL AND (%1 = '' OR %1 <> trim(%1) OR length(CAST(%1 AS BLOB)) <> length(%1))").arg(x);
+        if (c.kind == Kind::Amount) return QStringLiteral("%1 IS NOT NULL AND %2").arg(x, amountNeeds(x));
+        return f_.needs(c, x, false);
+    }
+    // x in form, as it stands when it is, or a refusal in words where it cannot be brought.
+    QString bring(const ConformColumn& c, const QString& x) const {
+        switch (c.kind) {
+        case Kind::Date: {
+            const QString s = QStringLiteral("trim(%1)").arg(x), shape = QStringLiteral("[0-9][0-9][0-9][0-9][-/.][0-9][0-9][-/.][0-9][0-9]");
+            const QString day = QStringLiteral("replace(replace(substr(%1, 1, 10), '/', '-'), '.', '-')").arg(s);
+            return QStringLiteral("CASE WHEN %1 IS NULL OR %2 THEN %1 ELSE COALESCE(CASE WHEN (%3 GLOB '%4' OR %3 GLOB '%4 *') AND date(%5, '+0 days') = %5 "
+                                  "THEN %5 || substr(%3, 11) END, CASE WHEN %3 <> '' THEN %6 END) END")
+                .arg(x, f_.isoShaped(x), s, shape, day, refuse(UnknownDateText(t_, c)));
+        }
+        case Kind::Blank: return QStringLiteral("CASE WHEN trim(%1) = '' THEN NULL ELSE %1 END").arg(x);
+        case Kind::Number: return QStringLiteral("CASE WHEN %1 THEN %2 ELSE NULLIF(trim(%3), '') END").arg(fullWidth(x), refuse(FullWidthText(t_, c)), x);
+        case Kind::Code: {
+            // One look at the register: a code registered as it stands is in form.
+            const RegisterTable& r = RegisterOf(c.reg);
+            const QString code = QStringLiteral("r.") + U(r.code);
+            const QString one = QStringLiteral("(SELECT CASE WHEN MAX(%1 = %2) THEN %2 WHEN %3 THEN %4 WHEN MIN(%1) = MAX(%1) THEN MIN(%1) "
+                                               "WHEN MIN(%1) IS NULL THEN trim(%2) ELSE %5 END FROM %6 r WHERE upper(trim(%1)) = upper(trim(%2)))")
+                                    .arg(code, x, fullWidth(x), refuse(FullWidthText(t_, c)), refuse(TwoCodesText(t_, c)), U(r.table));
+            return QStringLiteral("CASE WHEN NOT (%1) THEN %2 WHEN trim(%2) = '' THEN NULL ELSE %3 END").arg(f_.unplain(x), x, one);
+        }
+        case Kind::Amount: return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(amountNeeds(x), f_.amountFix(x), x);
+        }
+        return {};
+    }
+
+private:
+    // The full-width digits, letters and ideographic space that tv_conform_halfwidth folds.
+    static QString fullWidth(const QString& x) { return QStringLiteral("%1 GLOB '*[０-９Ａ-Ｚａ-ｚ　]*'").arg(x); }
+    static QString refuse(const QString& words) { return QStringLiteral("RAISE(ABORT, %1)").arg(Quoted(words)); }
+    // A third or fourth place, the amount taken to the column's four (as Forms::amountNeeds),
+    // without round().
+    static QString amountNeeds(const QString& x) {
+        return QStringLiteral("CAST(%1 * 10000 + (%1 > 0) - 0.5 AS INTEGER) % 100 <> 0").arg(x);
+    }
+
+    const ConformTable& t_;
+    Forms f_{false};
+};
+
+// The update trigger brings the values it changes: its WHEN is true only for one not in form,
+// and its body brings them by one update of the row, or refuses the write. The insert trigger
+// hands a row with a value not in form to it: the row's values of the list are set to Null and
+// written again (so that a statement that writes the table compiles the bringing once, not once
+// for each trigger).
+void SqliteTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>& columns) {
+    const SqliteKeep keep(t);
+    const QString table = U(t.table), key = U(t.key), slug = U(t.slug);
+    QStringList names, inserted, updated, nulls, again, sets;
+    for (const ConformColumn* c : columns) {
+        const QString column = U(c->column), x = QStringLiteral("NEW.") + column;
+        const QString needs = keep.needs(*c, x), written = QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(column);
+        names << column;
+        inserted << u'(' + needs + u')';
+        updated << QStringLiteral("(%1 AND %2)").arg(written, needs);
+        nulls << column + QStringLiteral(" = NULL");
+        again << QStringLiteral("%1 = %2").arg(column, x);
+        sets << QStringLiteral("%1 = CASE WHEN %2 THEN %3 ELSE %1 END").arg(column, written, keep.bring(*c, x));
+    }
+    const QString insert = QStringLiteral("conform_%1_insert").arg(slug), update = QStringLiteral("conform_%1_update").arg(slug);
+    for (const QString& trigger : {insert, update}) db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN UPDATE %3 SET %5 WHERE %6 = NEW.%6; END")
+                .arg(update, names.join(QStringLiteral(", ")), table, updated.join(QStringLiteral(" OR ")), sets.join(QStringLiteral(", ")), key));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE %5 = NEW.%5; UPDATE %2 SET %6 WHERE %5 = NEW.%5; END")
+                .arg(insert, table, inserted.join(QStringLiteral(" OR ")), nulls.join(QStringLiteral(", ")), key, again.join(QStringLiteral(", "))));
+}
+
+// SQLite fires a table's triggers newest first: the table's other triggers are made again after
+// these, so that they have read the row as written before it is brought to form, and their
+// update triggers read it again as brought.
+void SqliteTriggersAfterTheOthers(Db& db, const QString& table) {
+    QList<std::pair<QString, QString>> others;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE "
+                                         "AND name NOT LIKE 'conform\\_%' ESCAPE '\\' ORDER BY rowid"),
+                          {table});
+    while (q.next()) others.append({q.value(0).toString(), q.value(1).toString()});
+    q.finish();
+    for (const auto& [name, sql] : others) {
+        db.exec(QStringLiteral("DROP TRIGGER \"%1\"").arg(QString(name).replace(u'"', QStringLiteral("\"\""))));
+        db.exec(sql);
     }
 }
 
@@ -725,19 +860,22 @@ void ConformKeepForm(Db& db) {
             PgTriggers(db, t, columns);
             continue;
         }
-        // SQLite compiles a table's triggers into every statement that writes it: these, with the
-        // fixes written out as expressions, took some 90 ms of every insert into WYZJ. SQLite keeps
-        // no trigger of the form until they are small.
-        for (const char* event : {"insert", "update"})
-            db.exec(QStringLiteral("DROP TRIGGER IF EXISTS conform_%1_%2").arg(U(t.slug), U(event)));
+        SqliteTriggers(db, t, columns);
+        SqliteTriggersAfterTheOthers(db, table);
     }
 }
 
+namespace {
+QString RecordFileName(const QString& time) {
+    QString stamp = time;
+    stamp.remove(u'-').remove(u':').replace(u' ', u'-');
+    return QStringLiteral("数据整理记录-%1.csv").arg(stamp);
+}
+}  // namespace
+
 QString ConformWriteRecord(Db& db, const ConformRun& run) {
     if (run.changed + run.left == 0) return {};
-    QString stamp = run.time;
-    stamp.remove(u'-').remove(u':').replace(u' ', u'-');
-    const QString path = QDir(ProgramFolder()).filePath(QStringLiteral("数据整理记录-%1.csv").arg(stamp));
+    const QString path = QDir(ProgramFolder()).filePath(RecordFileName(run.time));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
     const auto field = [](const QVariant& v) {
@@ -757,4 +895,32 @@ QString ConformWriteRecord(Db& db, const ConformRun& run) {
         if (file.write(line) != line.size()) return {};
     }
     return path;
+}
+
+ConformLeft ConformLeftValues(Db& db) {
+    ConformLeft out;
+    if (!db.tableExists(QStringLiteral("tv_conform_log"))) return out;
+    const QVariant time = db.scalar(QStringLiteral("SELECT MAX(整理时间) FROM tv_conform_log"));
+    if (time.isNull()) return out;
+    // An amount left in a closed period is read alike by every reader: it is not named.
+    const QVariantList params{time, kUnknownDate, kTwoCodes, kPairTaken, kRegisterTaken};
+    const QString where = QStringLiteral("FROM tv_conform_log WHERE 整理时间 = ? AND 结果 IN (?, ?, ?, ?)");
+    const int count = db.scalar(QStringLiteral("SELECT COUNT(*) ") + where, params).toInt();
+    if (count == 0) return out;
+    constexpr int kNamed = 1000;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 数据表, 主键, 列, 原值, 结果 ") + where + QStringLiteral(" ORDER BY ID LIMIT %1").arg(kNamed),
+                          params);
+    while (q.next()) {
+        QString why = q.value(4).toString();
+        why.remove(0, why.indexOf(u'：') + 1);
+        out.lines << QStringLiteral("数据表“%1”主键 %2 的“%3”为“%4”：%5")
+                         .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), why);
+    }
+    if (count > kNamed) out.lines << QStringLiteral("……另有 %1 个，见记录文件").arg(count - kNamed);
+    out.text = QStringLiteral("数据库升级时，以下 %1 个值不能整理为本系统的格式，已原样保留。各功能对这样的值读法不一"
+                              "（同一笔应收，有的报表算作已收，有的算作欠费，或哪里都不计入），请改正这些值后再核对报表。"
+                              "全部记录见程序文件夹中的“%2”和数据表 tv_conform_log。")
+                   .arg(count)
+                   .arg(RecordFileName(time.toString()));
+    return out;
 }

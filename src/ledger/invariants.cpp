@@ -7,6 +7,7 @@
 #include "common/values.h"
 #include <QSqlQuery>
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace ledger {
@@ -20,8 +21,8 @@ QString InvReceiptLabel(const QString& book, const QString& number) {
 // The broken invariants of one receipt, in words (1 to 3). `waitingForPosting`: the named
 // exception of a receipt a print screen issued in the open transaction, whose receivables the
 // cashier posts in a transaction of their own (it has none yet).
-QStringList InvReceiptBreaches(Db& db, const QString& book, const QString& number, bool waitingForPosting) {
-    const ReceiptSums s = ReadReceiptSums(db, book, number);
+QStringList InvReceiptBreaches(Db& db, const QString& book, const QString& number, const ReceiptSums& s,
+                               bool waitingForPosting) {
     QStringList out;
     if (!s.found || !s.issued || s.voided) return out;
     const QString label = InvReceiptLabel(book, number);
@@ -43,6 +44,77 @@ QStringList InvReceiptBreaches(Db& db, const QString& book, const QString& numbe
         if (q.next() && q.value(0).toInt() > 0 && Money::FromVariant(q.value(1)) != s.lines)
             out << QStringLiteral("%1的装修收费合计 %2 与其明细合计 %3 不符")
                        .arg(label, Money::FromVariant(q.value(1)).toString(2), s.lines.toString(2));
+    }
+    return out;
+}
+
+// The sums of many receipts, as ReadReceiptSums reads each, by (book, number): three
+// statements for each few hundred receipts in place of four round trips a receipt (a bulk
+// invoicing touches tens of thousands of them).
+std::map<std::pair<QString, QString>, ReceiptSums> InvReceiptSumsOf(Db& db, const std::vector<std::pair<QString, QString>>& keys) {
+    std::map<std::pair<QString, QString>, ReceiptSums> out;
+    constexpr size_t kReceiptsAStatement = 500;
+    const Dialect& d = db.dialect();
+    const QString k = ValuesFromJson(d, {QStringLiteral("ord"), QStringLiteral("book"), QStringLiteral("number")},
+                                     {QStringLiteral("BIGINT"), QStringLiteral("TEXT"), QStringLiteral("TEXT")});
+    for (size_t from = 0; from < keys.size(); from += kReceiptsAStatement) {
+        const size_t n = std::min(kReceiptsAStatement, keys.size() - from);
+        std::vector<QVariantList> rows;
+        for (size_t i = from; i < from + n; ++i) {
+            rows.push_back({qint64(i), keys[i].first, keys[i].second});
+            out[keys[i]];
+        }
+        const QString value = JsonRows(d, rows);
+        // The receipt of each key: its first row by ID.
+        std::vector<QVariantList> found;
+        QHash<qint64, size_t> keyOf;  // a receipt's key by its ID
+        QSqlQuery q = db.exec(QStringLiteral("WITH k AS (%1) SELECT k.ord, t.ID, t.金额, t.开票日期, t.作废日期, t.退款原因, "
+                                             "CASE WHEN %2 THEN 1 ELSE 0 END FROM k JOIN 票据 t ON t.ID = (SELECT MIN(x.ID) FROM 票据 x "
+                                             "WHERE x.入库单编号 = k.book AND x.票据编号 = k.number)")
+                                  .arg(k, states::ExchangedReceipt(QStringLiteral("t"))),
+                              {value});
+        while (q.next()) {
+            const size_t i = size_t(q.value(0).toLongLong());
+            ReceiptSums& s = out[keys.at(i)];
+            s.found = true;
+            s.id = q.value(1).toLongLong();
+            if (!q.value(2).isNull()) s.amount = Money::FromVariant(q.value(2));
+            s.issued = !q.value(3).isNull();
+            s.voided = !q.value(4).isNull();
+            s.refundDocument = !TextOf(q.value(5)).trimmed().isEmpty();
+            s.exchanged = q.value(6).toInt() != 0;
+            keyOf.insert(s.id, i);
+            found.push_back({s.id, keys[i].first, keys[i].second});
+        }
+        if (!found.empty()) {
+            // Its lines: those of its key, and those of its book and number that name no key.
+            const QString r = ValuesFromJson(d, {QStringLiteral("id"), QStringLiteral("book"), QStringLiteral("number")},
+                                             {QStringLiteral("BIGINT"), QStringLiteral("TEXT"), QStringLiteral("TEXT")});
+            QSqlQuery l = db.exec(
+                QStringLiteral("WITH r AS (%1), d AS (SELECT r.id, x.金额, x.非日常 FROM r JOIN 票据开票数据 x ON x.票据id = r.id "
+                               "UNION ALL SELECT r.id, x.金额, x.非日常 FROM r JOIN 票据开票数据 x ON x.票据id IS NULL "
+                               "AND x.入库单编号 = r.book AND x.票据编号 = r.number) "
+                               "SELECT id, COUNT(*), SUM(金额), SUM(CASE WHEN COALESCE(非日常, 0) = 0 THEN 金额 ELSE 0 END), "
+                               "SUM(CASE WHEN COALESCE(非日常, 0) = 0 THEN 1 ELSE 0 END) FROM d GROUP BY id")
+                    .arg(r),
+                {JsonRows(d, found)});
+            while (l.next()) {
+                ReceiptSums& s = out[keys.at(keyOf.value(l.value(0).toLongLong()))];
+                s.lineCount = l.value(1).toInt();
+                s.lines = Money::FromVariant(l.value(2));
+                s.dailyLines = Money::FromVariant(l.value(3));
+                s.dailyLineCount = l.value(4).toInt();
+            }
+        }
+        QSqlQuery w = db.exec(QStringLiteral("WITH k AS (%1) SELECT k.ord, COUNT(*), SUM(w.ZJ_JE) FROM k JOIN WYZJ w "
+                                             "ON w.票据入库单编号 = k.book AND w.发票号码 = k.number GROUP BY k.ord")
+                                  .arg(k),
+                              {value});
+        while (w.next()) {
+            ReceiptSums& s = out[keys.at(size_t(w.value(0).toLongLong()))];
+            s.rowCount = w.value(1).toInt();
+            s.rows = Money::FromVariant(w.value(2));
+        }
     }
     return out;
 }
@@ -129,8 +201,9 @@ public:
     explicit InvariantWatch(Db& db) : db_(db) {}
     void beforeCommit() override {
         QStringList breaches;
-        for (const auto& [book, number] : receipts)
-            breaches << InvReceiptBreaches(db_, book, number, issuedHere.count({book, number}) > 0);
+        const auto sums = InvReceiptSumsOf(db_, {receipts.begin(), receipts.end()});
+        for (const auto& [key, s] : sums)
+            breaches << InvReceiptBreaches(db_, key.first, key.second, s, issuedHere.count(key) > 0);
         breaches << InvRefundedRowBreaches(db_, std::vector<qint64>(refundedRows.begin(), refundedRows.end()));
         breaches << InvLineBreaches(db_, std::vector<qint64>(lines.begin(), lines.end()));
         for (const QString& v : vouchers) {
@@ -254,7 +327,7 @@ QStringList InvariantBreaches(Db& db) {
         QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT 入库单编号, 票据编号 FROM 票据 WHERE 开票日期 IS NOT NULL"));
         while (q.next()) receipts.emplace_back(TextOf(q.value(0)), TextOf(q.value(1)));
     }
-    for (const auto& [book, number] : receipts) out << InvReceiptBreaches(db, book, number, false);
+    for (const auto& [key, s] : InvReceiptSumsOf(db, receipts)) out << InvReceiptBreaches(db, key.first, key.second, s, false);
     {
         std::vector<qint64> refunded;
         QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID FROM WYZJ WHERE NOT (") + states::Unrefunded() +

@@ -1,9 +1,14 @@
 // A database carried over from an earlier version or copied from another server: its values in
 // other forms are brought to the program's one form by the upgrade (recorded in tv_conform_log
 // and a file), left and named where they cannot be, and kept in form by the database afterwards.
+#include "common/connection.h"
 #include "common/db.h"
 #include "common/schema.h"
 #include "common/session.h"
+#include "accounting/income_voucher.h"
+#include "accounting/transfer_voucher.h"
+#include "exchange/receipt_exchange.h"
+#include "ledger/fees.h"
 #include "ledger/receipts.h"
 #include "receivables/generation.h"
 #include "reports/arrears/arrears_lists.h"
@@ -75,6 +80,12 @@ TEST_F(ConformTest, EachStoredFormIsBroughtToTheProgramsFormAndRecorded) {
     const qint64 receipt = MakeReceipt(db(), {.book = "FP01", .number = "00000009", .state = ReceiptSpec::Issued, .office = "01"});
     const qint64 line = MakeReceiptLine(db(), {.receipt = receipt, .itemCode = "01"});
     const qint64 standard = MakeStandard(db(), {.household = estate.zhang});
+    // The departments' register keeps its codes as they stand: a receipt's department is
+    // brought to the register's code, padded or not.
+    db().exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D01', '东城收费组'), ('D02 ', '西城收费组')");
+    const qint64 other = MakeReceipt(db(), {.book = "FP01", .number = "00000010", .state = ReceiptSpec::Issued, .office = "01"});
+    const qint64 fee = db().insertReturningId("INSERT INTO 装修收款 (装修ID, 收费项目, 金额, 票据入库单编号, 票据编号, 处理结束) "
+                                              "VALUES (1, '装修押金', 30, 'FP01', '00000009', 0) RETURNING ID");
     struct Case {
         const char* table;
         const char* key;
@@ -104,12 +115,34 @@ TEST_F(ConformTest, EachStoredFormIsBroughtToTheProgramsFormAndRecorded) {
         {"票据开票数据", "ID", line, "入库单编号", "fp01", "FP01"},
         {"票据开票数据", "ID", line, "收费项目代号", " 01", "01"},
         {"WYDJ", "ID", standard, "DH", "０1", "01"},
+        {"WYZJ", "ZJ_ID", row, "ZJ_HM", "０００００００１ ", "00000001"},
+        {"WYZJ", "ZJ_ID", row, "凭证号码", " ", {}},
+        {"票据", "ID", receipt, "开票部门编号", "d01 ", "D01"},
+        {"票据", "ID", other, "开票部门编号", "ｄ０２", "D02 "},
+        {"票据", "ID", receipt, "内换日期", "2024/3/16", "2024-03-16"},
+        {"票据", "ID", other, "内换票据编号", "００００００１１", "00000011"},
+        {"票据", "ID", receipt, "对应调换票据入库单", "fp01 ", "FP01"},
+        {"票据", "ID", receipt, "对应调换票据编号", " 00000010", "00000010"},
+        {"票据", "ID", other, "被换票入库单编号", "Fp01", "FP01"},
+        {"票据", "ID", other, "被换票票据编号", "00000009 ", "00000009"},
+        {"票据", "ID", receipt, "收款凭证编号", "", {}},
+        {"票据", "ID", receipt, "税额凭证编号", " ", {}},
+        {"票据", "ID", other, "退票凭证编号", "", {}},
+        {"票据", "ID", other, "内换凭证编号", "  ", {}},
+        {"装修收款", "ID", fee, "收款日期", "2024/03/15", "2024-03-15"},
+        {"装修收款", "ID", fee, "退款日期", "2024-3-20", "2024-03-20"},
+        {"装修收款", "ID", fee, "票据入库单编号", "fp01", "FP01"},
+        {"装修收款", "ID", fee, "票据编号", "00000009 ", "00000009"},
+        {"装修收款", "ID", fee, "退款支付凭证编号", "", {}},
     };
     for (const Case& c : cases) store(c.table, c.key, c.id, c.column, c.old);
     // Amounts of more than two places, to the fen halves away from zero.
     store("WYZJ", "ZJ_ID", row, "ZJ_JE", Amount("20.005").toDouble());
     store("票据", "ID", receipt, "金额", Amount("-50.005").toDouble());
     store("票据开票数据", "ID", line, "金额", Amount("50.0049").toDouble());
+    store("装修收款", "ID", fee, "金额", Amount("30.005").toDouble());
+    store("装修收款", "ID", fee, "退款金额", Amount("-0.0051").toDouble());
+    store("装修收款", "ID", fee, "单价", Amount("0.0125").toDouble());
 
     EnsureSchema(db());
     EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
@@ -125,6 +158,11 @@ TEST_F(ConformTest, EachStoredFormIsBroughtToTheProgramsFormAndRecorded) {
     EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 金额 FROM 票据 WHERE ID = ?", {receipt})), Amount("-50.01"));
     EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 金额 FROM 票据开票数据 WHERE ID = ?", {line})), Amount("50.00"));
     EXPECT_EQ(logged("WYZJ", row, "ZJ_JE").value(2), "已整理");
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 金额 FROM 装修收款 WHERE ID = ?", {fee})), Amount("30.01"));
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 退款金额 FROM 装修收款 WHERE ID = ?", {fee})), Amount("-0.01"));
+    // A unit price keeps its four places; the departments' register its padding.
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 单价 FROM 装修收款 WHERE ID = ?", {fee})), Amount("0.0125"));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 职能部门new WHERE 职能部门编号 = 'D02 '").toInt(), 1);
 
     // The file the administrator reads holds the same rows.
     const QStringList files = QDir(ProgramFolder()).entryList({"数据整理记录-*.csv"}, QDir::Files);
@@ -179,6 +217,55 @@ TEST_F(ConformTest, TheReadersShowTheMoneyOfTheBroughtValues) {
     EXPECT_TRUE(db().scalar("SELECT 发票号码 FROM WYZJ WHERE ZJ_ID = ?", {held}).isNull());
 }
 
+// The readers of the voucher, exchange and renovation columns, after the upgrade: the income
+// voucher and the exchange search find a receipt of the department stored as 'd01 ' and booked
+// and exchanged by '' only; the transfer voucher takes a row whose voucher number is ' '; a
+// renovation fee on 'fp01' / '00000009 ' holds its receipt, and ' ' is no refund voucher.
+TEST_F(ConformTest, TheVoucherExchangeAndRenovationReadersFindTheBroughtValues) {
+    db().exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D01', '东城收费组')");
+    const qint64 receipt = MakeReceipt(db(), {.book = "FP01", .number = "00000009", .state = ReceiptSpec::Issued, .office = "01",
+                                             .issuedOn = "2024-03-10", .collectedOn = "2024-03-10", .amount = Money::Yuan(100)});
+    for (const char* column : {"收款凭证编号", "税额凭证编号", "退票凭证编号", "内换凭证编号", "内换日期", "对应调换票据入库单", "对应调换票据编号"})
+        store("票据", "ID", receipt, column, "");
+    store("票据", "ID", receipt, "开票部门编号", "d01 ");
+    // April's 物业费, collected in March: the April voucher carries it over from 预收.
+    db().exec("UPDATE SETUPSFXM SET 对应科目 = '6001' WHERE DH = '01'");
+    db().exec("INSERT INTO 财务科目 (科目代号, 科目名称) VALUES ('6001', '物业费收入'), ('2203', '预收物业费')");
+    db().exec("INSERT INTO 收款年月性质对应科目设置 (收费项目代号, 收费项目名称, 性质, 对应科目代号) VALUES ('01', '物业费', '预收当年', '2203')");
+    const qint64 ahead = MakeReceivable(db(), {.household = estate.zhang, .item = "01", .month = "202404", .amount = Money::Yuan(80),
+                                               .state = ReceivableSpec::Collected, .collectedOn = "2024-03-15", .office = "01"});
+    store("WYZJ", "ZJ_ID", ahead, "凭证号码", " ");
+    db().exec("INSERT INTO 装修收款 (装修ID, 收费项目, 金额, 票据入库单编号, 票据编号, 退款支付凭证编号, 处理结束) "
+              "VALUES (1, '装修押金', 60, 'fp01', '00000009 ', NULL, 0), (1, '垃圾清运费', 40, 'FP01', '00000008', ' ', 0)");
+
+    EnsureSchema(db());
+    IncomeGathering g;
+    g.deptCode = "D01";
+    g.cutoff = QDate(2024, 3, 31);
+    g.methods = {"现金"};
+    const IncomeProposal income = GatherIncomeVoucher(db(), g);
+    std::vector<qint64> booked;
+    for (const ledger::ReceiptBooking& b : income.bookings)
+        if (b.collection && b.tax && !b.refund && !b.exchange) booked.push_back(b.receiptId);
+    EXPECT_EQ(booked, std::vector<qint64>{receipt});
+    EXPECT_EQ(income.attachmentAmount(), Money::Yuan(100));
+
+    ExchangeSearch search;
+    search.deptCode = "D01";
+    search.from = QDate(2024, 3, 1);
+    search.to = QDate(2024, 3, 31);
+    std::vector<qint64> found;
+    for (const FoundReceipt& r : SearchExchangeReceipts(db(), search)) found.push_back(r.id);
+    EXPECT_EQ(found, std::vector<qint64>{receipt});
+
+    const TransferProposal transfer = GatherTransferVoucher(db(), "D01", QDate(2024, 4, 30));
+    EXPECT_EQ(transfer.receivables, std::vector<qint64>{ahead});
+    EXPECT_EQ(transfer.total, Money::Yuan(80));
+
+    EXPECT_THROW(ledger::RequireNoFee(db(), "FP01", "00000009"), ledger::LedgerError);
+    EXPECT_NO_THROW(ledger::RequireNoRefundedFee(db(), "FP01", "00000008", "作废"));
+}
+
 // March raised for item '01 ' by another program, April for '０１': after the upgrade the monthly
 // generation finds both months raised and owes each month's 100.00 once.
 TEST_F(ConformTest, TheGenerationFindsAMonthRaisedUnderAnItemCodeOfAnotherForm) {
@@ -221,8 +308,18 @@ TEST_F(ConformTest, ValuesThatCannotBeBroughtAreLeftAndNamed) {
     store("票据", "ID", twin, "入库单编号", "fp01 ");
     store("票据", "ID", twin, "票据编号", "00000002");
 
-    EXPECT_NO_THROW(EnsureSchema(db()));
+    // The start that upgrades goes on, and names to the one who started it what it left.
+    ASSERT_TRUE(OpenConnection()) << ui.lastText().toStdString();
     EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].text.contains("以下 3 个值不能整理为本系统的格式，已原样保留")) << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.messages[0].text.contains("数据整理记录-")) << ui.lastText().toStdString();
+    const QStringList named = {
+        QStringLiteral("数据表“WYZJ”主键 %1 的“ZJ_SKRQ”为“2024年3月15日”：不是能识别的日期").arg(unknownDate),
+        QStringLiteral("数据表“WYZJ”主键 %1 的“ZJ_LX”为“ａ１”：与多个登记的代码相同，不能确定是哪一个").arg(twoCodes),
+        QStringLiteral("数据表“票据”主键 %1 的“入库单编号”为“fp01 ”：会与另一张票据的本号和票号相同").arg(twin),
+    };
+    EXPECT_EQ(ui.messages[0].lines, named);
     struct Case {
         const char* table;
         const char* key;
@@ -286,43 +383,68 @@ TEST_F(ConformTest, ACopiedDatabaseWithoutSchemaVersionIsUpgradedNotFilledWithTh
 }
 
 // A later write in another form, by another program: brought to form by the database, or
-// refused in words.
+// refused in words. SQLite's triggers bring fewer forms than PostgreSQL's (each function in them
+// costs every statement that writes the table): they refuse full-width characters and dates of
+// other shapes, which PostgreSQL brings.
 TEST_F(ConformTest, ALaterWriteInAnotherFormIsBroughtOrRefused) {
-    if (!isPostgres()) GTEST_SKIP() << "SQLite keeps no trigger of the form: written out, they cost every write to the table";
     EnsureSchema(db());
     db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('A1', '车位费'), ('a1', '车位管理费')");
+    db().exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D01', '东城收费组')");
+    const QString unknownDate = "不是能识别的日期", twoCodes = "与多个登记的代码相同", fullWidth = "全角";
     struct Case {
         const char* table;
         const char* column;
         QVariant written;
-        QVariant now;      // Null: Null
-        QString refusal;  // words of the refusal, or empty
+        QVariant now;           // Null: Null
+        QString refusal;        // words of the refusal, or empty
+        QString onSqlite = {};  // SQLite's refusal where it differs
     };
     const std::vector<Case> cases = {
-        {"WYZJ", "ZJ_SKRQ", "2024/3/5", "2024-03-05", {}},
+        {"WYZJ", "ZJ_SKRQ", "2024/03/05", "2024-03-05", {}},
+        {"WYZJ", "ZJ_SKRQ", "2024/3/5", "2024-03-05", {}, unknownDate},
+        {"WYZJ", "ZJ_BDRQ", " 2024.03.05 08:00:00 ", "2024-03-05 08:00:00", {}},
         {"WYZJ", "ZJ_TKRQ", "", {}, {}},
         {"WYZJ", "ZJ_JZRQ", "2024-03-05 08:00:00", "2024-03-05 08:00:00", {}},
-        {"WYZJ", "发票号码", " 00000001　", "00000001", {}},
+        {"WYZJ", "发票号码", " 00000001 ", "00000001", {}},
+        {"WYZJ", "发票号码", " 00000001　", "00000001", {}, fullWidth},
+        {"WYZJ", "退款凭证编号", "  ", {}, {}},
         {"WYZJ", "票据入库单编号", "fp01", "FP01", {}},
-        {"WYZJ", "GYD", "０１", "01", {}},
+        {"WYZJ", "GYD", "０１", "01", {}, fullWidth},
         {"WYZJ", "ZJ_LX", "01 ", "01", {}},
         {"WYZJ", "ZJ_LX", "ZZ ", "ZZ", {}},
+        {"WYZJ", "ZJ_LX", "a1", "a1", {}},
         {"WYZJ", "ZJ_JE", 20.005, "20.01", {}},
-        {"WYZJ", "ZJ_SKRQ", "2024年3月5日", {}, "不是能识别的日期"},
-        {"WYZJ", "ZJ_TZRQ", "2024/02/30", {}, "不是能识别的日期"},
-        {"WYZJ", "ZJ_LX", "ａ１", {}, "与多个登记的代码相同"},
+        {"WYZJ", "ZJ_SKRQ", "2024年3月5日", {}, unknownDate},
+        {"WYZJ", "ZJ_TZRQ", "2024/02/30", {}, unknownDate},
+        {"WYZJ", "ZJ_LX", "a1 ", {}, twoCodes},
+        {"WYZJ", "ZJ_LX", "ａ１", {}, twoCodes, fullWidth},
         {"票据", "作废日期", "  ", {}, {}},
         {"票据", "收款日期", "2024/03/15", "2024-03-15", {}},
-        {"票据", "管理处", "０１", "01", {}},
+        {"票据", "开票日期", "2024-3-15", "2024-03-15", {}, unknownDate},
+        {"票据", "管理处", "０１", "01", {}, fullWidth},
         {"票据", "金额", -50.005, "-50.01", {}},
-        {"票据开票数据", "收费项目代号", "0１", "01", {}},
+        {"票据开票数据", "收费项目代号", "0１", "01", {}, fullWidth},
         {"票据开票数据", "金额", 50.005, "50.01", {}},
+        {"WYDJ", "GYD", " 01", "01", {}},
+        {"WYZJ", "ZJ_HM", " 00000012", "00000012", {}},
+        {"WYZJ", "凭证号码", "", {}, {}},
+        {"票据", "开票部门编号", "d01", "D01", {}},
+        {"票据", "内换日期", "2024/3/5", "2024-03-05", {}, unknownDate},
+        {"票据", "内换日期", "2024/03/05", "2024-03-05", {}},
+        {"票据", "对应调换票据入库单", "fp01 ", "FP01", {}},
+        {"票据", "被换票票据编号", "０００００００２", "00000002", {}, fullWidth},
+        {"票据", "税额凭证编号", " ", {}, {}},
+        {"装修收款", "票据入库单编号", "ｆｐ０１", "FP01", {}, fullWidth},
+        {"装修收款", "票据入库单编号", "fp01 ", "FP01", {}},
+        {"装修收款", "退款支付凭证编号", "", {}, {}},
+        {"装修收款", "金额", 30.005, "30.01", {}},
+        {"装修收款", "退款日期", "2024年3月5日", {}, unknownDate},
     };
+    const auto keyOf = [](const QString& table) { return table == "WYZJ" ? QStringLiteral("ZJ_ID") : QStringLiteral("ID"); };
     for (const char* how : {"insert", "update"})
         for (const Case& c : cases) {
-            const QString table = c.table, column = c.column;
+            const QString table = c.table, column = c.column, key = keyOf(table);
             SCOPED_TRACE(QStringLiteral("%1 %2.%3 %4").arg(how, table, column, c.written.toString()).toStdString());
-            const QString key = table == "WYZJ" ? "ZJ_ID" : "ID";
             qint64 id = 0;
             QString refused;
             try {
@@ -339,9 +461,10 @@ TEST_F(ConformTest, ALaterWriteInAnotherFormIsBroughtOrRefused) {
             } catch (const DbError& e) {
                 refused = e.text();
             }
-            if (!c.refusal.isEmpty()) {
-                EXPECT_TRUE(refused.contains(c.refusal)) << refused.toStdString();
-                EXPECT_TRUE(refused.contains(column)) << refused.toStdString();
+            const QString refusal = isPostgres() || c.onSqlite.isEmpty() ? c.refusal : c.onSqlite;
+            if (!refusal.isEmpty()) {
+                EXPECT_TRUE(refused.contains(refusal)) << refused.toStdString();
+                EXPECT_TRUE(refused.contains(QStringLiteral("“%1”的“%2”").arg(table, column))) << refused.toStdString();
                 continue;
             }
             ASSERT_TRUE(refused.isEmpty()) << refused.toStdString();
@@ -350,6 +473,45 @@ TEST_F(ConformTest, ALaterWriteInAnotherFormIsBroughtOrRefused) {
             else if (c.now.isNull()) EXPECT_TRUE(now.isNull()) << now.toString().toStdString();
             else EXPECT_EQ(now.toString(), c.now.toString());
         }
+
+    // A write looks only at the values it changes: a value left as it stood by the upgrade
+    // neither refuses the write of another column nor is brought by it.
+    DropConformTriggers(db());
+    const qint64 left = receivable(estate.zhang, "01", "202403", Money::Yuan(10));
+    store("WYZJ", "ZJ_ID", left, "ZJ_LX", "ａ１");
+    store("WYZJ", "ZJ_ID", left, "ZJ_BDRQ", "2024年3月1日");
+    db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
+    EnsureSchema(db());
+    EXPECT_NO_THROW(db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024/03/20', 发票号码 = '00000002' WHERE ZJ_ID = ?", {left}));
+    EXPECT_EQ(stored("WYZJ", "ZJ_ID", left, "ZJ_SKRQ").toString(), "2024-03-20");
+    EXPECT_EQ(stored("WYZJ", "ZJ_ID", left, "ZJ_LX").toString(), "ａ１");
+    EXPECT_EQ(stored("WYZJ", "ZJ_ID", left, "ZJ_BDRQ").toString(), "2024年3月1日");
+}
+
+// The database's lists of the receipts that hold rows and of the collected rows none holds are
+// kept from the values as brought, whichever trigger runs first.
+TEST_F(ConformTest, TheListsOfCollectedRowsHoldTheBroughtValues) {
+    EnsureSchema(db());
+    const auto list = [&](const char* sql) {
+        QStringList out;
+        QSqlQuery q = db().exec(QString::fromUtf8(sql));
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    };
+    const auto unheld = [&] { return list("SELECT ZJ_SKRQ || ' ' || 票据入库单编号 || '/' || 发票号码 FROM tv_unheld_collections"); };
+    const auto holding = [&] { return list("SELECT 入库单编号 || '/' || 票据编号 FROM tv_holding_receipts"); };
+    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, GYD, ZJ_SKRQ, 票据入库单编号, 发票号码) "
+              "VALUES (?, '01', '202403', 10, '01', '2024/03/15', 'fp01 ', ' 00000005')",
+              {estate.zhang});
+    EXPECT_EQ(unheld(), QStringList{"2024-03-15 FP01/00000005"});
+    db().exec("INSERT INTO 票据 (入库单编号, 票据编号, 收款日期, 管理处) VALUES ('fp01', '00000005 ', '2024/03/15 ', '01')");
+    EXPECT_EQ(holding(), QStringList{"FP01/00000005"});
+    EXPECT_EQ(unheld(), QStringList{});
+    db().exec("UPDATE 票据 SET 作废日期 = '2024/03/16' WHERE 票据编号 = '00000005'");
+    EXPECT_EQ(holding(), QStringList{});
+    EXPECT_EQ(unheld(), QStringList{"2024-03-15 FP01/00000005"});
+    db().exec("UPDATE WYZJ SET 发票号码 = '00000006 ' WHERE 发票号码 = '00000005'");
+    EXPECT_EQ(unheld(), QStringList{"2024-03-15 FP01/00000006"});
 }
 
 // The upgrade finds the rows to look at with cheaper tests than those that decide: a row whose

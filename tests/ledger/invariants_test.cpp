@@ -169,3 +169,21 @@ TEST_F(LedgerInvariants, ARceiptLeftWithoutItsRowsAndARefundWithoutItsVoucherAre
     EXPECT_TRUE(breaches.contains("报销单 2024-D01-000009 的金额合计 100.00 与其退款的应收合计 0.00 不符")) << breaches.toStdString();
     EXPECT_FALSE(breaches.contains("202402")) << breaches.toStdString();
 }
+
+// Receipts by the hundred are each read as their own (a batch's bulk invoices touch thousands):
+// the one broken among them, past the first few hundred read together, is the one named, and a
+// line kept by its book and number alone counts for its receipt.
+TEST_F(LedgerInvariants, EachOfManyReceiptsIsCheckedAsItsOwn) {
+    for (int i = 2; i <= 521; ++i) {
+        const QString number = QStringLiteral("%1").arg(i, 8, 10, QChar(u'0'));
+        const qint64 r = MakeReceipt(db(), {.number = number, .state = ReceiptSpec::Issued, .amount = Money::Yuan(10)});
+        MakeReceiptLine(db(), {.receipt = r, .amount = Money::Yuan(10)});
+        MakeReceivable(db(), {.household = zh_, .amount = Money::Yuan(i == 511 ? 9 : 10), .state = ReceivableSpec::Collected,
+                              .book = "SJ01", .receiptNo = number});
+    }
+    db().exec("UPDATE 票据开票数据 SET 票据id = NULL WHERE 票据编号 IN ('00000003', '00000004')");
+    db().exec("UPDATE 票据开票数据 SET 金额 = 8 WHERE 票据编号 = '00000004'");
+    EXPECT_EQ(InvariantBreaches(db()), (QStringList{"票据00000004（票据簿SJ01）的金额 10.00 与其明细合计 8.00 不符",
+                                                    "票据00000004（票据簿SJ01）的应收合计 10.00 与其应收明细合计 8.00 不符",
+                                                    "票据00000511（票据簿SJ01）的应收合计 9.00 与其应收明细合计 10.00 不符"}));
+}

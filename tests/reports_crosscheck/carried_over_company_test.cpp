@@ -55,7 +55,9 @@ TEST_F(CarriedOverCompanyTest, theCarriedOverCopyOpensToTheSameFigures) {
              "票据 WHERE 收款日期 LIKE '____/__/__'", "票据 WHERE 开票日期 LIKE '____-_-%' OR 开票日期 LIKE '____-__-_'",
              "票据 WHERE 作废日期 = ''", "票据 WHERE 退票日期 = ' '", "票据 WHERE 入库单编号 LIKE 'rb%'", "票据 WHERE 票据编号 LIKE '% '",
              "票据 WHERE 管理处 = 'Ｂ１'", "票据开票数据 WHERE 收费项目代号 = '０２'", "票据开票数据 WHERE 入库单编号 LIKE 'RB% '",
-             "票据开票数据 WHERE abs(金额 * 100 - round(金额 * 100)) > 0.1", "WYDJ WHERE DH = '03 '"})
+             "票据开票数据 WHERE abs(金额 * 100 - round(金额 * 100)) > 0.1", "WYDJ WHERE DH = '03 '", "WYZJ WHERE ZJ_HM = ' '",
+             "WYZJ WHERE 凭证号码 = ''", "票据 WHERE 开票部门编号 = 'd01'", "票据 WHERE 开票部门编号 = 'D０２'", "票据 WHERE 内换日期 = ' '",
+             "票据 WHERE 对应调换票据入库单 = ''", "票据 WHERE 被换票票据编号 = ' '", "票据 WHERE 收款凭证编号 = ''", "票据 WHERE 内换凭证编号 = ' '"})
         EXPECT_GT(count(QString::fromUtf8(where)), 0) << where;
 
     EnsureSchema(db(), {});

@@ -251,6 +251,7 @@ TEST_F(MonthlyEngineTest, GroupListOfEveryGrouping) {
 // are read as such, and a net income of four places is rounded row by row.
 TEST_F(MonthlyEngineTest, DatesOfOtherWritersAndIncomeOfFourPlaces) {
     using S = ReceivableSpec;
+    DropConformTriggers(db());  // dates of other forms, as an older database holds them
     for (const auto& [month, paid] : std::initializer_list<std::pair<const char*, const char*>>{
              {"202403", "2024/3/5"}, {"202402", "2024-3-5 08:00:00"}, {"202401", "20240305"}, {"202312", " "}})
         MakeReceivable(db(), {.household = h1, .item = "02", .month = month, .amount = Money::Yuan(10), .paidOn = paid,

@@ -48,7 +48,7 @@ QStringList InvReceiptBreaches(Db& db, const QString& book, const QString& numbe
     return out;
 }
 
-// The sums of many receipts, as ReadReceiptSums reads each, by (book, number): three
+// The sums of many receipts by (book, number) (ReadReceiptSums reads one so): three
 // statements for each few hundred receipts in place of four round trips a receipt (a bulk
 // invoicing touches tens of thousands of them).
 std::map<std::pair<QString, QString>, ReceiptSums> InvReceiptSumsOf(Db& db, const std::vector<std::pair<QString, QString>>& keys) {
@@ -267,40 +267,7 @@ void TouchFee(Db& db, qint64 feeId) {
 }
 
 ReceiptSums ReadReceiptSums(Db& db, const QString& book, const QString& number) {
-    ReceiptSums s;
-    {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT ID, 金额, 开票日期, 作废日期, 退款原因 FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ? "
-                                             "ORDER BY ID LIMIT 1"),
-                              {book, number});
-        if (q.next()) {
-            s.found = true;
-            s.id = q.value(0).toLongLong();
-            if (!q.value(1).isNull()) s.amount = Money::FromVariant(q.value(1));
-            s.issued = !q.value(2).isNull();
-            s.voided = !q.value(3).isNull();
-            s.refundDocument = !TextOf(q.value(4)).trimmed().isEmpty();
-        }
-    }
-    if (s.found) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*), SUM(金额), SUM(CASE WHEN COALESCE(非日常, 0) = 0 THEN 金额 ELSE 0 END), "
-                                             "SUM(CASE WHEN COALESCE(非日常, 0) = 0 THEN 1 ELSE 0 END) "
-                                             "FROM 票据开票数据 WHERE 票据id = ? OR (票据id IS NULL AND 入库单编号 = ? AND 票据编号 = ?)"),
-                              {s.id, book, number});
-        if (q.next()) {
-            s.lineCount = q.value(0).toInt();
-            s.lines = Money::FromVariant(q.value(1));
-            s.dailyLines = Money::FromVariant(q.value(2));
-            s.dailyLineCount = q.value(3).toInt();
-        }
-        s.exchanged = db.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE ID = ? AND ") + states::ExchangedReceipt(), {s.id});
-    }
-    QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*), SUM(ZJ_JE) FROM WYZJ WHERE 票据入库单编号 = ? AND 发票号码 = ?"),
-                          {book, number});
-    if (q.next()) {
-        s.rowCount = q.value(0).toInt();
-        s.rows = Money::FromVariant(q.value(1));
-    }
-    return s;
+    return InvReceiptSumsOf(db, {{book, number}}).begin()->second;
 }
 
 void RequireReceiptMatchesRows(Db& db, const QString& book, const QString& number, const QString& action) {

@@ -902,9 +902,8 @@ ConformLeft ConformLeftValues(Db& db) {
     if (!db.tableExists(QStringLiteral("tv_conform_log"))) return out;
     const QVariant time = db.scalar(QStringLiteral("SELECT MAX(整理时间) FROM tv_conform_log"));
     if (time.isNull()) return out;
-    // An amount left in a closed period is read alike by every reader: it is not named.
-    const QVariantList params{time, kUnknownDate, kTwoCodes, kPairTaken, kRegisterTaken};
-    const QString where = QStringLiteral("FROM tv_conform_log WHERE 整理时间 = ? AND 结果 IN (?, ?, ?, ?)");
+    const QVariantList params{time, kUnknownDate, kTwoCodes, kClosedTotal, kPairTaken, kRegisterTaken};
+    const QString where = QStringLiteral("FROM tv_conform_log WHERE 整理时间 = ? AND 结果 IN (?, ?, ?, ?, ?)");
     const int count = db.scalar(QStringLiteral("SELECT COUNT(*) ") + where, params).toInt();
     if (count == 0) return out;
     constexpr int kNamed = 1000;
@@ -917,9 +916,10 @@ ConformLeft ConformLeftValues(Db& db) {
                          .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), why);
     }
     if (count > kNamed) out.lines << QStringLiteral("……另有 %1 个，见记录文件").arg(count - kNamed);
-    out.text = QStringLiteral("数据库升级时，以下 %1 个值不能整理为本系统的格式，已原样保留。各功能对这样的值读法不一"
-                              "（同一笔应收，有的报表算作已收，有的算作欠费，或哪里都不计入），请改正这些值后再核对报表。"
-                              "全部记录见程序文件夹中的“%2”和数据表 tv_conform_log。")
+    out.text = QStringLiteral("数据库升级时，以下 %1 个值不能整理为本系统的格式，已原样保留。不能识别的日期，各功能都按其文字"
+                              "排在哪一天之后读作那一天（如“2024年3月15日”读作2024-12-31）；与多个登记的代码相同的代码，"
+                              "不算作其中任何一个；未改到分的金额，各报表舍入到分的位置不同，合计可能差几分。"
+                              "请改正这些值后再核对报表。全部记录见程序文件夹中的“%2”和数据表 tv_conform_log。")
                    .arg(count)
                    .arg(RecordFileName(time.toString()));
     return out;

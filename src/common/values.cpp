@@ -1,6 +1,7 @@
 #include "common/values.h"
 #include <QRegularExpression>
 #include <cmath>
+#include <cstdio>
 
 QString LeadingNumberText(const QString& text, NumberRules rules) {
     static const QRegularExpression plain(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+))"));
@@ -76,6 +77,31 @@ QDate ReadStoredDate(const QVariant& stored) {
 QString ReadStoredDateText(const QVariant& stored) {
     const QDate d = ReadStoredDate(stored);
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QDate StoredDateAsCompared(const QVariant& stored) {
+    const QDate known = ReadStoredDate(stored);
+    if (known.isValid() || stored.isNull()) return known;
+    const QString text = stored.toString();
+    if (text.trimmed().isEmpty()) return {};
+    const QByteArray t = text.toUtf8();
+    const auto atOrBefore = [&](int y, int m, int d) {
+        char day[16];
+        std::snprintf(day, sizeof day, "%04d-%02d-%02d", y, m, d);
+        return QByteArrayView(day) <= QByteArrayView(t);
+    };
+    if (!atOrBefore(1, 1, 1)) return QDate(1, 1, 1);
+    int low = 1, high = 9999;  // the last year whose first day sorts at or before the text
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (atOrBefore(mid, 1, 1)) low = mid;
+        else high = mid - 1;
+    }
+    int month = 12;
+    while (!atOrBefore(low, month, 1)) --month;
+    int day = QDate(low, month, 1).daysInMonth();
+    while (!atOrBefore(low, month, day)) --day;
+    return QDate(low, month, day);
 }
 
 QDate ParseDate(QStringView text, DateRules rules) {

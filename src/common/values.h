@@ -38,6 +38,12 @@ inline constexpr DateRules kDatabaseDateRules{.allowTime = true, .minYear = 1753
 QDate ReadStoredDate(const QVariant& stored);
 // The same as "YYYY-MM-DD"; empty when it is none.
 QString ReadStoredDateText(const QVariant& stored);
+// The day a stored date stands for where money is judged by it, as the queries compare date
+// texts: its own day in a form ReadStoredDate knows; any other text (a value the upgrade could
+// not bring to form) stands for the last day whose "YYYY-MM-DD" sorts at or before it, byte by
+// byte as both databases compare texts ("2024年3月15日" for 2024-12-31, 0001-01-01 for a text
+// before every day, 9999-12-31 after every day). Invalid for Null or a blank text.
+QDate StoredDateAsCompared(const QVariant& stored);
 
 // The text as a bound value: an empty text is Null.
 QVariant TextOrNull(const QString& text);

@@ -189,6 +189,26 @@ TEST(Values, LeadingNumbersThroughOneReader) {
     EXPECT_THROW(LeadingAmount("99999999999999999999"), MoneyRangeError);
 }
 
+// A date text of no known form stands for the day the queries' text comparisons put it under.
+TEST(Values, AStoredDateOfNoKnownFormStandsForTheDayItSortsUnder) {
+    const struct {
+        QVariant stored;
+        QDate day;
+    } cases[] = {
+        {QStringLiteral("2024-03-15 10:20:00"), QDate(2024, 3, 15)},
+        {QStringLiteral("2024/03/15"), QDate(2024, 3, 15)},
+        {QStringLiteral("2024年3月15日"), QDate(2024, 12, 31)},
+        {QStringLiteral("2024-13-01"), QDate(2024, 12, 31)},
+        {QStringLiteral("2024-02-3x"), QDate(2024, 2, 29)},
+        {QStringLiteral("2023-"), QDate(2022, 12, 31)},
+        {QStringLiteral("+1"), QDate(1, 1, 1)},
+        {QStringLiteral("三月十五日"), QDate(9999, 12, 31)},
+        {QStringLiteral(" "), QDate()},
+        {QVariant(), QDate()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StoredDateAsCompared(c.stored), c.day) << c.stored.toString().toStdString();
+}
+
 TEST_F(Forms, CenterFormPlacesAChildInTheClientArea) {
     QMdiArea area;
     area.resize(800, 600);

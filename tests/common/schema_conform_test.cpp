@@ -308,15 +308,18 @@ TEST_F(ConformTest, ValuesThatCannotBeBroughtAreLeftAndNamed) {
     store("票据", "ID", twin, "入库单编号", "fp01 ");
     store("票据", "ID", twin, "票据编号", "00000002");
 
+    const QString storedMarch = stored("WYZJ", "ZJ_ID", march1, "ZJ_JE").toString();
     // The start that upgrades goes on, and names to the one who started it what it left.
     ASSERT_TRUE(OpenConnection()) << ui.lastText().toStdString();
     EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_TRUE(ui.messages[0].text.contains("以下 3 个值不能整理为本系统的格式，已原样保留")) << ui.lastText().toStdString();
+    EXPECT_TRUE(ui.messages[0].text.contains("以下 5 个值不能整理为本系统的格式，已原样保留")) << ui.lastText().toStdString();
     EXPECT_TRUE(ui.messages[0].text.contains("数据整理记录-")) << ui.lastText().toStdString();
     const QStringList named = {
         QStringLiteral("数据表“WYZJ”主键 %1 的“ZJ_SKRQ”为“2024年3月15日”：不是能识别的日期").arg(unknownDate),
         QStringLiteral("数据表“WYZJ”主键 %1 的“ZJ_LX”为“ａ１”：与多个登记的代码相同，不能确定是哪一个").arg(twoCodes),
+        QStringLiteral("数据表“WYZJ”主键 %1 的“ZJ_JE”为“%2”：改到分会改变已封帐期间的合计").arg(march1).arg(storedMarch),
+        QStringLiteral("数据表“WYZJ”主键 %1 的“ZJ_JE”为“%2”：改到分会改变已封帐期间的合计").arg(march2).arg(storedMarch),
         QStringLiteral("数据表“票据”主键 %1 的“入库单编号”为“fp01 ”：会与另一张票据的本号和票号相同").arg(twin),
     };
     EXPECT_EQ(ui.messages[0].lines, named);

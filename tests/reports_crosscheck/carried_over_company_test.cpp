@@ -34,6 +34,35 @@ TEST_F(CarriedOverCompanyTest, everyReportOfTheCompanyAgreesWithTheLedgerAndTheO
     EXPECT_EQ(figure(own, "owed B1 at 2024-12-31", "总账").toString(2), "57280.98");
 }
 
+// A collection date of no known form, on a household's March rows and on their receipts, is left
+// by the upgrade; every report and the ledger read it as the database compares it, as collected
+// on the last day its text sorts under (2024-12-31 for "2024年3月15日"), so the figures agree.
+TEST_F(CarriedOverCompanyTest, aCollectionDateLeftAsItStandsIsReadAlikeByEveryReport) {
+    GenerateCompany(db(), kHouseholds);
+    CrossCheckScope scope = GeneratedCompanyScope();
+    scope.months << QStringLiteral("202412");
+    const CrossCheckResult own = CrossCheckCompany(db(), scope);
+    ASSERT_TRUE(own.differences.isEmpty()) << own.differences.join(u'\n').toStdString();
+    const qint64 household = db().scalar("SELECT MIN(ZH_ID) FROM WYZJ WHERE ZJ_SKRQ LIKE '2024-03%' AND GYD = 'B1'").toLongLong();
+    const Money moved = Money::FromVariant(
+        db().scalar("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND ZJ_SKRQ LIKE '2024-03%'", {household}));
+    ASSERT_GT(moved, Money());
+
+    DropConformTriggers(db());
+    db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
+    db().exec("UPDATE 票据 SET 收款日期 = '2024年3月15日' WHERE EXISTS (SELECT 1 FROM WYZJ w WHERE w.ZH_ID = ? "
+              "AND w.ZJ_SKRQ LIKE '2024-03%' AND w.票据入库单编号 = 票据.入库单编号 AND w.发票号码 = 票据.票据编号)",
+              {household});
+    db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024年3月15日' WHERE ZH_ID = ? AND ZJ_SKRQ LIKE '2024-03%'", {household});
+    EnsureSchema(db(), {});
+    ASSERT_GT(count("WYZJ WHERE ZJ_SKRQ = '2024年3月15日'"), 0);
+
+    const CrossCheckResult left = CrossCheckCompany(db(), scope);
+    EXPECT_TRUE(left.differences.isEmpty()) << left.differences.join(u'\n').toStdString();
+    EXPECT_EQ(figure(left, "collected B1 202403", "总账"), figure(own, "collected B1 202403", "总账") - moved);
+    EXPECT_EQ(figure(left, "collected B1 202412", "总账"), figure(own, "collected B1 202412", "总账") + moved);
+}
+
 TEST_F(CarriedOverCompanyTest, theCarriedOverCopyOpensToTheSameFigures) {
     GenerateCompany(db(), kHouseholds);
     const CrossCheckResult own = CrossCheckCompany(db(), GeneratedCompanyScope());

@@ -30,7 +30,7 @@ QString CollectionStatusFormat(int period) {
 bool StatusCollected(const StatusLedgerRow& row, const std::optional<QDate>& cutoff) {
     if (row.collectedOn.isNull() || TextOf(row.collectedOn).isEmpty()) return false;
     if (!cutoff) return true;
-    const QDate d = ReadStoredDate(row.collectedOn);
+    const QDate d = StoredDateAsCompared(row.collectedOn);
     return d.isValid() && d <= *cutoff;
 }
 

@@ -35,7 +35,7 @@ QString ReportRange::sql(const QString& expr, QVariantList& params) const {
 }
 
 bool ReportRange::contains(const QVariant& stored) const {
-    const QDate d = ReadStoredDate(stored);
+    const QDate d = StoredDateAsCompared(stored);
     return d.isValid() && d >= from && d <= to;
 }
 

@@ -70,7 +70,8 @@ struct ReportRange {
     // "expr >= ? AND expr < ?" (the day after `to`): stored dates and date-times ("YYYY-MM-DD"
     // with or without a time) of the last day are inside.
     QString sql(const QString& expr, QVariantList& params) const;
-    // The same rule on a stored value (text or date); Null or unreadable is outside.
+    // The same rule on a stored value (text or date) as the query compares it
+    // (StoredDateAsCompared); Null or blank is outside.
     bool contains(const QVariant& stored) const;
     // `prefix` + from + `joiner` + to, the dates as "yyyy年MM月dd日" ("日期范围:" … "至" …).
     QString text(const QString& prefix = QStringLiteral("日期范围:"), const QString& joiner = QStringLiteral("至")) const;

@@ -1,4 +1,5 @@
 #include "reports/monthly/monthly_rules.h"
+#include "common/values.h"
 #include "ledger/states.h"
 #include <cstring>
 
@@ -6,8 +7,8 @@ MonthlyMonth ParseMonthlyMonth(QStringView text) {
     return ledger::states::HasChargeMonth(text) ? text.trimmed().toInt() : 0;
 }
 
-MonthlyMonth MonthOfStoredDate(QStringView t) {
-    t = t.trimmed();
+namespace {
+MonthlyMonth MonthOfKnownDate(QStringView t) {
     if (t.size() < 6) return 0;
     const auto digit = [&](int i) { return i < t.size() && t[i] >= u'0' && t[i] <= u'9'; };
     const auto value = [&](int i) { return t[i].unicode() - u'0'; };
@@ -22,6 +23,15 @@ MonthlyMonth MonthOfStoredDate(QStringView t) {
         month = value(4) * 10 + value(5);
     }
     return month >= 1 && month <= 12 ? year * 100 + month : 0;
+}
+}  // namespace
+
+MonthlyMonth MonthOfStoredDate(QStringView text) {
+    const QStringView t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    if (const MonthlyMonth known = MonthOfKnownDate(t)) return known;
+    const QDate d = StoredDateAsCompared(text.toString());
+    return d.year() * 100 + d.month();
 }
 
 std::optional<ReportMonth> ReportMonth::Parse(const QString& text) {

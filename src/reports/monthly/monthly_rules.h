@@ -15,8 +15,8 @@ using MonthlyMonth = int;
 // A six-digit month with a month 01 to 12 (blanks around it allowed), else 0.
 MonthlyMonth ParseMonthlyMonth(QStringView text);
 // The month of a stored date: "YYYY-MM-DD", "YYYY-M-D", "YYYY/MM/DD", "YYYYMMDD", a time
-// after it allowed (as monthly_sql::MonthOfDate takes it in SQL); 0 for NULL, a blank or
-// anything else.
+// after it allowed (as monthly_sql::MonthOfDate takes it in SQL); 0 for NULL or a blank. Any
+// other text is read as the queries compare it (StoredDateAsCompared).
 MonthlyMonth MonthOfStoredDate(QStringView text);
 
 // The report month M with the first months of its year and of the two years before.

@@ -46,15 +46,16 @@ namespace {
 QString LedgerMonthOf(const QString& v) {
     const QString t = v.trimmed();
     if (t.size() == 6) return t;
-    const QDate d = ReadStoredDate(t);
+    const QDate d = StoredDateAsCompared(t);
     return d.isValid() ? d.toString(QStringLiteral("yyyyMM")) : t.left(6);
 }
-// "YYYY-MM-DD" of a date (stored by any program: "2024-5-1" too), or the first day of a month.
+// "YYYY-MM-DD" of a date (stored by any program: "2024-5-1" too; a text of no known form is
+// the day the reports read it as), or the first day of a month.
 QString LedgerDateOf(const QString& v) {
     const QString t = v.trimmed();
     if (t.size() == 6) return t.left(4) + u'-' + t.mid(4, 2) + QStringLiteral("-01");
-    const QString d = ReadStoredDateText(t);
-    return d.isEmpty() ? t.left(10) : d;
+    const QDate d = StoredDateAsCompared(t);
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : t.left(10);
 }
 bool LedgerOfficeClosed(Db& db, const QString& office, const QString& month) { return OfficeMonthLock(db, office, month); }
 bool LedgerDeptDateClosed(Db& db, const QString& dept, const QString& date) { return DeptDateLock(db, dept, date); }

@@ -473,6 +473,25 @@ TEST_F(LedgerRecv, LinksChangeOnlyRowsHoldingTheExpectedValue) {
     EXPECT_EQ(col(b, "凭证号码").toString(), "PZ1");
 }
 
+// A collection date an older version left in no known form is closed where the reports count
+// it: "2024年3月15日" stands for 2024-12-31.
+TEST_F(LedgerRecv, ACollectionDateOfNoKnownFormIsClosedOnTheDayTheReportsReadIt) {
+    DropConformTriggers(db());
+    const ClosedPeriods rules{PeriodTest::DeptMonthAfter("D01"), PeriodTest::DeptDate("D01")};
+    for (const auto& [closedOn, closed] : {std::pair{"2024-12-31", true}, std::pair{"2024-12-30", false}}) {
+        SCOPED_TRACE(closedOn);
+        db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', ?)", {QString::fromUtf8(closedOn)});
+        const qint64 id = make(S::Collected);
+        db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024年3月15日' WHERE ZJ_ID = ?", {id});
+        const Receivable expected = *ReadReceivable(db(), id);
+        Receivable next = expected;
+        next.remark = QStringLiteral("改");
+        EXPECT_EQ(run([&](Db& d) { Correct(d, LedgerClerk(), expected, next, rules); }),
+                  closed ? std::optional(Refusal::ClosedPeriod) : std::nullopt);
+        db().exec("DELETE FROM 封帐");
+    }
+}
+
 // The free correction tests every date it writes or clears: a refund dated in a closed
 // period is refused (it was saved before).
 TEST_F(LedgerRecv, TheFreeCorrectionTestsEveryDateItChanges) {

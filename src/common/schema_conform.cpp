@@ -720,6 +720,10 @@ void DropTriggersOfTheStep(Db& db) {
     }
 }
 
+QString PairTakenText() {
+    return QStringLiteral("数据表“票据”的“入库单编号”和“票据编号”整理为本系统的格式后，与另一张票据的本号和票号相同。");
+}
+
 QString FullWidthText(const ConformTable& t, const ConformColumn& c) {
     return QStringLiteral("数据表“%1”的“%2”有全角的字母、数字或空格，应写作半角（如“０１”写作“01”）。").arg(U(t.table), U(c.column));
 }
@@ -802,10 +806,24 @@ void SqliteTriggers(Db& db, const ConformTable& t, const QList<const ConformColu
         again << QStringLiteral("%1 = %2").arg(column, x);
         sets << QStringLiteral("%1 = CASE WHEN %2 THEN %3 ELSE %1 END").arg(column, written, keep.bring(*c, x));
     }
+    // A receipt's book and number brought to another receipt's are refused: under the write's
+    // own REPLACE the bringing update would otherwise delete that receipt.
+    QString pair;
+    if (table == U(kPairTable)) {
+        QStringList brought;
+        for (const char* name : {kPairBook, kPairNumber})
+            for (const ConformColumn* c : columns)
+                if (U(c->column) == U(name))
+                    brought << QStringLiteral("o.%1 = CASE WHEN NEW.%1 IS NOT OLD.%1 THEN %2 ELSE NEW.%1 END")
+                                   .arg(U(name), keep.bring(*c, QStringLiteral("NEW.") + U(name)));
+        if (brought.size() == 2)
+            pair = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE EXISTS (SELECT 1 FROM %2 o WHERE %3 AND o.%4 <> NEW.%4); ")
+                       .arg(Quoted(PairTakenText()), table, brought.join(QStringLiteral(" AND ")), key);
+    }
     const QString insert = QStringLiteral("conform_%1_insert").arg(slug), update = QStringLiteral("conform_%1_update").arg(slug);
     for (const QString& trigger : {insert, update}) db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger));
-    db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN UPDATE %3 SET %5 WHERE %6 = NEW.%6; END")
-                .arg(update, names.join(QStringLiteral(", ")), table, updated.join(QStringLiteral(" OR ")), sets.join(QStringLiteral(", ")), key));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN %7UPDATE %3 SET %5 WHERE %6 = NEW.%6; END")
+                .arg(update, names.join(QStringLiteral(", ")), table, updated.join(QStringLiteral(" OR ")), sets.join(QStringLiteral(", ")), key, pair));
     db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE %5 = NEW.%5; UPDATE %2 SET %6 WHERE %5 = NEW.%5; END")
                 .arg(insert, table, inserted.join(QStringLiteral(" OR ")), nulls.join(QStringLiteral(", ")), key, again.join(QStringLiteral(", "))));
 }

@@ -491,6 +491,35 @@ TEST_F(ConformTest, ALaterWriteInAnotherFormIsBroughtOrRefused) {
     EXPECT_EQ(stored("WYZJ", "ZJ_ID", left, "ZJ_BDRQ").toString(), "2024年3月1日");
 }
 
+// Another program's receipt whose book and number, brought to form, are another receipt's is
+// refused, under its own REPLACE too, and the other receipt stays.
+TEST_F(ConformTest, AReceiptBroughtOntoAnothersNumberIsRefusedAndTheOtherKept) {
+    EnsureSchema(db());
+    const qint64 kept = MakeReceipt(db(), {.book = "FP01", .number = "00000002"});
+    const qint64 other = MakeReceipt(db(), {.book = "FP02", .number = "00000002"});
+    const QString replace = isPostgres() ? QString() : QStringLiteral(" OR REPLACE");
+    const QString writes[] = {
+        QStringLiteral("INSERT%1 INTO 票据 (入库单编号, 票据编号) VALUES ('fp01 ', ' 00000002')").arg(replace),
+        QStringLiteral("UPDATE%1 票据 SET 入库单编号 = 'fp01 ' WHERE ID = %2").arg(replace).arg(other),
+    };
+    for (const QString& sql : writes) {
+        SCOPED_TRACE(sql.toStdString());
+        QString refused;
+        try {
+            Transaction t(db());
+            db().exec(sql);
+            t.commit();
+        } catch (const DbError& e) {
+            refused = e.text();
+        }
+        EXPECT_FALSE(refused.isEmpty());
+        if (!isPostgres()) EXPECT_TRUE(refused.contains("与另一张票据的本号和票号相同")) << refused.toStdString();
+        EXPECT_EQ(db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'FP01' AND 票据编号 = '00000002'").toLongLong(), kept);
+        EXPECT_EQ(db().scalar("SELECT 入库单编号 FROM 票据 WHERE ID = ?", {other}).toString(), "FP02");
+    }
+    EXPECT_EQ(count("票据"), 2);
+}
+
 // The database's lists of the receipts that hold rows and of the collected rows none holds are
 // kept from the values as brought, whichever trigger runs first.
 TEST_F(ConformTest, TheListsOfCollectedRowsHoldTheBroughtValues) {

@@ -113,9 +113,10 @@ void RcptClear(Db& db, const Receipt& r, const QString& action, bool alsoAmounts
             {r.id, r.book, r.number});
 }
 
-// Refuses to `action` a receipt whose book and number hold rows the bank collected: freeing
-// them would make them owed again while their withholding line stays withheld.
-void RcptRequireNoBankCollection(Db& db, const QString& book, const QString& number, const QString& action) {
+// Refuses `refused` (作废票据, …) for a receipt whose book and number hold rows the bank
+// collected: freeing them would make them owed again while their withholding line stays
+// withheld, and another payment method would show the bank's money as the desk's.
+void RcptRequireNoBankCollection(Db& db, const QString& book, const QString& number, const QString& refused) {
     QList<RefusedRow> rows;
     QStringList labels;
     QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_ID, (SELECT MIN(l.扣缴单编号) FROM 业主银行扣缴单清单 l "
@@ -133,7 +134,7 @@ void RcptRequireNoBankCollection(Db& db, const QString& book, const QString& num
     }
     if (rows.isEmpty()) return;
     throw LedgerError(Refusal::Withheld,
-                      RcptLabel(book, number) + QStringLiteral("的以下应收已由银行扣缴收款，不能%1票据：\n").arg(action) +
+                      RcptLabel(book, number) + QStringLiteral("的以下应收已由银行扣缴收款，不能%1：\n").arg(refused) +
                           labels.join(u'\n'),
                       rows);
 }
@@ -431,7 +432,7 @@ void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& 
         if (seen.作废日期) RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("已作废，不能再次作废！"));
         RequireReceiptDatesOpen(db, periods, seen, action);
     }
-    RcptRequireNoBankCollection(db, seen.book, seen.number, action);
+    RcptRequireNoBankCollection(db, seen.book, seen.number, action + QStringLiteral("票据"));
     if (seen.id) {
         QVariantList ps{date, TextOrNull(reason), TextOrNull(actor.userName)};
         const QString where = RcptGuard(seen, ps);
@@ -470,7 +471,7 @@ void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods
     if (!seen.开票日期 || seen.作废日期)
         RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("不是已开出未作废的票据，不能重开。"));
     RequireReceiptDatesOpen(db, periods, seen, action);
-    RcptRequireNoBankCollection(db, seen.book, seen.number, action);
+    RcptRequireNoBankCollection(db, seen.book, seen.number, action + QStringLiteral("票据"));
     RcptClear(db, seen, action, false);
     RequireNoRefundedFee(db, seen.book, seen.number, action);
     RequireNoFee(db, seen.book, seen.number);
@@ -511,6 +512,7 @@ void ChangeMethod(Db& db, const Actor& actor, const Receipt& seen, const QString
     if (!seen.收款日期 || seen.作废日期)
         RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("不是已收款未作废的票据，不能更改收款方式。"));
     RcptTestDate(db, periods, seen.收款日期, seen, QStringLiteral("收款日期"), action);
+    RcptRequireNoBankCollection(db, seen.book, seen.number, QStringLiteral("更改票据的收款方式"));
     QVariantList ps{method};
     const QString where = RcptGuard(seen, ps);
     db.exec(QStringLiteral("UPDATE 票据 SET 收款方式 = ?") + where, ps);

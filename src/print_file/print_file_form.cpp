@@ -158,6 +158,7 @@ void frm打印文件导出::buildUi() {
     Picture7->setFrameShape(QFrame::StyledPanel);
     auto* p7 = new QVBoxLayout(Picture7);
     MSFlexGrid1 = new QTableView(Picture7);
+    MSFlexGrid1->setTabKeyNavigation(false);  // Tab moves on to the buttons; the arrows move within
     gridModel = new BatchPrintGridModel(batch.get(), this);
     MSFlexGrid1->setModel(gridModel);
     p7->addWidget(MSFlexGrid1);

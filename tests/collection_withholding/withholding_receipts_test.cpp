@@ -117,8 +117,9 @@ TEST_F(BankReceipts, AReopenedDeskNumberIsCleanForTheBulkInvoiceThatTakesItNext)
 }
 
 // Voiding or reopening a bulk invoice would make the rows the bank collected owed again while
-// their line stays withheld: the ledger refuses both in words naming the rows, and nothing
-// changes. The desk's own receipt is voided as before.
+// their line stays withheld, and a new payment method would show the bank's money as the desk's
+// (cash the cashier never took): the ledger refuses all three in words naming the rows, and
+// nothing changes. The desk's own receipt is voided as before.
 TEST_F(BankReceipts, NoVoidOrReopenFreesTheRowsTheBankCollected) {
     ASSERT_EQ(invoice(), "00000031");
     const QString rows = "\n长江路号101室 张三 202401 物业管理费 120.00（扣缴单 东城管理处202403-01）"
@@ -133,7 +134,11 @@ TEST_F(BankReceipts, NoVoidOrReopenFreesTheRowsTheBankCollected) {
          "票据00000031（票据簿P1）的以下应收已由银行扣缴收款，不能作废票据：" + rows},
         {"reopen", [&] { return ReopenLookupReceipt(db(), target("00000031", "已使用")); },
          "票据00000031（票据簿P1）的以下应收已由银行扣缴收款，不能重开票据：" + rows},
+        {"method", [&] { return ChangeLookupReceiptMethod(db(), target("00000031", "已使用"), "现金"); },
+         "票据00000031（票据簿P1）的以下应收已由银行扣缴收款，不能更改票据的收款方式：" + rows},
     };
+    const QString method = db().scalar("SELECT 收款方式 FROM 票据 WHERE 入库单编号 = 'P1' AND 票据编号 = '00000031'").toString();
+    ASSERT_NE(method, "现金");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const LookupOutcome o = c.run();
@@ -145,6 +150,8 @@ TEST_F(BankReceipts, NoVoidOrReopenFreesTheRowsTheBankCollected) {
                         "AND 作废日期 IS NULL AND 金额 = 240"),
                   1);
         EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'P1' AND 票据编号 = '00000031'"), 1);
+        EXPECT_EQ(count("票据 WHERE 入库单编号 = 'P1' AND 票据编号 = '00000031' AND 收款方式 = ?", {method}), 1);
+        for (qint64 id : {january, february}) EXPECT_EQ(column(id, "收款方式").toString(), method) << id;
     }
     ASSERT_TRUE(collectAtDesk("00000032").ok);
     const LookupOutcome voided = VoidLookupReceipt(db(), target("00000032", "已使用"), QDate(2024, 4, 5), "开错", "张明");

@@ -286,6 +286,27 @@ TEST_F(PrintFileBatch, PanelsWorkByKeyboard) {
     EXPECT_EQ((*req.records)[0].ActualReceiptNumber, "Z9");
 }
 
+// Tab leaves the grid at once, so that the buttons below it are reached by keyboard (a grid
+// that walked its cells held the focus for as many presses as the batch has cells).
+TEST_F(PrintFileBatch, TabLeavesTheGridForTheButtons) {
+    BulkPrintRequest req = request({record("甲", 3), record("乙", 2), record("丙", 1)});
+    frm打印文件导出 f(db(), req.role);
+    f.takeBatch(req);
+    f.Form_Load();
+    f.show();
+    ASSERT_TRUE(ActivateWindow(&f));
+    ASSERT_TRUE(f.Command4->isEnabled());
+    FocusOn(f.MSFlexGrid1);
+    f.MSFlexGrid1->setCurrentIndex(f.MSFlexGrid1->model()->index(0, 1));
+    PressKey(Qt::Key_Tab);
+    QWidget* next = FocusedWidget();
+    EXPECT_NE(next, f.MSFlexGrid1);
+    TabTo(f.Command4, 8);
+    FocusOn(f.MSFlexGrid1);
+    PressKey(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_NE(FocusedWidget(), f.MSFlexGrid1);
+}
+
 namespace {
 // The cell (row, col) as the grid shows it on screen.
 QImage CellImage(QTableView* grid, int row, int col) {

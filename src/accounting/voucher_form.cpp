@@ -1,4 +1,5 @@
 #include "accounting/voucher_form.h"
+#include "common/date_box.h"
 #include "accounting/voucher_print_form.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -54,15 +55,6 @@ QIcon VoucherChoiceIcon(const QColor& c) {
     p.drawRect(1, 1, 10, 10);
     return QIcon(pm);
 }
-
-// A date box that Tab and Shift+Tab leave at once.
-class VoucherDateEdit : public QDateEdit {
-public:
-    using QDateEdit::QDateEdit;
-
-protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
-};
 
 QLineEdit* VoucherCell(QWidget* parent, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     auto* e = new QLineEdit(parent);
@@ -168,13 +160,13 @@ void frm收入凭证::build() {
     auto* p2 = new QHBoxLayout(Picture2);
     p2->setContentsMargins(0, 0, 0, 0);
     p2->addWidget(new QLabel(QStringLiteral("转帐年月"), Picture2));
-    DTPicker2 = new VoucherDateEdit(Picture2);
+    DTPicker2 = new DateBox(Picture2);
     DTPicker2->setDisplayFormat(QStringLiteral("yyyy年MM月"));
     p2->addWidget(DTPicker2);
     panel->addWidget(Picture2);
     auto* settings = new QGridLayout;
     settings->addWidget(new QLabel(QStringLiteral("截止日期"), frame1), 0, 0);
-    DTPicker1 = new VoucherDateEdit(frame1);
+    DTPicker1 = new DateBox(frame1);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DTPicker1->setCalendarPopup(true);
     settings->addWidget(DTPicker1, 0, 1);

@@ -1,4 +1,5 @@
 #include "collection/front_desk_form.h"
+#include "common/date_box.h"
 #include "common/clock.h"
 #include "collection/floating_panels.h"
 #include "common/flex_grid.h"
@@ -313,8 +314,8 @@ void frm前台收款处理::buildReceiptPanel() {
     v->addLayout(totals);
 
     auto* opts = new QGridLayout;
-    DTPicker1 = new QDateEdit(Today(), Picture4);
-    DTPicker2 = new QDateEdit(Today(), Picture4);
+    DTPicker1 = new DateBox(Today(), Picture4);
+    DTPicker2 = new DateBox(Today(), Picture4);
     for (QDateEdit* d : {DTPicker1, DTPicker2}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

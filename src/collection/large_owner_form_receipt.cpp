@@ -1,4 +1,5 @@
 #include "common/values.h"
+#include "common/date_box.h"
 #include "collection/large_owner_form.h"
 #include "collection/floating_panels.h"
 #include "common/clock.h"
@@ -68,8 +69,8 @@ void frm大业主收款处理::buildReceipt() {
         g->addWidget(Text5[i], 2 + i / 2, (i % 2) * 3 + 1, 1, 2);
     }
     Combo1 = new QComboBox(Picture4);
-    DTPicker1 = new QDateEdit(Picture4);
-    DTPicker2 = new QDateEdit(Picture4);
+    DTPicker1 = new DateBox(Picture4);
+    DTPicker2 = new DateBox(Picture4);
     for (QDateEdit* d : {DTPicker1, DTPicker2}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -1,4 +1,5 @@
 #include "exchange/exchange_form.h"
+#include "common/date_box.h"
 #include "invoicing/invoice_settings_files.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -172,7 +173,7 @@ frm内部凭证换税控发票处理::frm内部凭证换税控发票处理(Db& d
     Combo3 = ExNamed(new QComboBox(Picture7), QStringLiteral("Combo3"));
     Text3 = ExNamed(new QLineEdit(Picture7), QStringLiteral("Text3"));
     Command7 = ExNamed(new QPushButton(QStringLiteral("▼"), Picture7), QStringLiteral("Command7"));
-    DTPicker3 = ExNamed(new QDateEdit(Picture7), QStringLiteral("DTPicker3"));
+    DTPicker3 = ExNamed(new DateBox(Picture7), QStringLiteral("DTPicker3"));
     DTPicker3->setCalendarPopup(true);
     DTPicker3->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     Check1 = ExNamed(new QCheckBox(QStringLiteral("不打印票据"), Picture7), QStringLiteral("Check1"));
@@ -203,8 +204,8 @@ frm内部凭证换税控发票处理::frm内部凭证换税控发票处理(Db& d
     // The search panel, over the top left of the top panel.
     Picture2 = ExPopup(this, QStringLiteral("Picture2"), QStringLiteral("票据检索"));
     auto* sg = new QGridLayout;
-    DTPicker1 = ExNamed(new QDateEdit(Picture2), QStringLiteral("DTPicker1"));
-    DTPicker2 = ExNamed(new QDateEdit(Picture2), QStringLiteral("DTPicker2"));
+    DTPicker1 = ExNamed(new DateBox(Picture2), QStringLiteral("DTPicker1"));
+    DTPicker2 = ExNamed(new DateBox(Picture2), QStringLiteral("DTPicker2"));
     for (QDateEdit* d : {DTPicker1, DTPicker2}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -1,4 +1,5 @@
 #include "exchange/swap_form.h"
+#include "common/date_box.h"
 #include "invoicing/invoice_settings_files.h"
 #include "exchange/exchange_print.h"
 #include "common/clock.h"
@@ -75,7 +76,7 @@ frm票据调换处理::frm票据调换处理(Db& db, QWidget* parent) : QWidget(
     SearchPayer = SwapNamed(new QLineEdit(Frame1), QStringLiteral("SearchPayer"));
     SearchNumber = SwapNamed(new QLineEdit(Frame1), QStringLiteral("SearchNumber"));
     for (int i = 0; i < 2; ++i) {
-        DTPicker1[i] = SwapNamed(new QDateEdit(Frame1), QStringLiteral("DTPicker1_%1").arg(i));
+        DTPicker1[i] = SwapNamed(new DateBox(Frame1), QStringLiteral("DTPicker1_%1").arg(i));
         DTPicker1[i]->setCalendarPopup(true);
         DTPicker1[i]->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }

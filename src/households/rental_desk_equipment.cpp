@@ -1,6 +1,7 @@
 // The tenant desk's equipment panel: a tenant's list of the flat's equipment, filled from
 // the office's kits, edited and saved; returns and exchanges after the acceptance.
 #include "common/clock.h"
+#include "common/date_box.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
 #include "common/grid_helpers.h"
@@ -41,7 +42,7 @@ QTreeWidget* KitTree(const QString& name, QWidget* parent) {
 }
 
 QDateEdit* DatePicker(const QString& name, QWidget* parent) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DateBox(parent);
     d->setObjectName(name);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -1,4 +1,5 @@
 #include "households/sublease_form.h"
+#include "common/date_box.h"
 #include "common/screens_requests.h"
 #include "common/clock.h"
 #include "common/values.h"
@@ -46,7 +47,7 @@ frm租赁信息::frm租赁信息(Db& db, const ScreenRequest& request, QWidget* 
     Check1->setObjectName(QStringLiteral("Check1"));
     Text2 = new QLineEdit(this);
     Text2->setObjectName(QStringLiteral("Text2"));
-    DTPicker1 = new QDateEdit(this);
+    DTPicker1 = new DateBox(this);
     DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

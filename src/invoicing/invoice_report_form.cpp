@@ -1,4 +1,5 @@
 #include "invoicing/invoice_report_form.h"
+#include "common/date_box.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -75,15 +76,6 @@ void InvoiceReportFill(FlexGrid& grid, const InvoiceDetailList& records,
                           }
                       }});
 }
-
-// A date box that Tab and Shift+Tab leave at once (a plain one walks its sections first).
-class InvoiceReportDateEdit : public QDateEdit {
-public:
-    using QDateEdit::QDateEdit;
-
-protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
-};
 
 FlexGrid* InvoiceReportGrid(QWidget* parent, const QString& name, const QString& format) {
     auto* g = InvoiceReportNamed(new FlexGrid(parent), name);
@@ -170,9 +162,9 @@ frm开票数据统计::frm开票数据统计(Db& db, QWidget* parent) : QWidget(
     auto* p1 = new QGridLayout(Picture1);
     p1->setContentsMargins(0, 4, 0, 0);
     Label2 = new QLabel(QStringLiteral("开票日期"), Picture1);
-    DTPicker1 = InvoiceReportNamed(new InvoiceReportDateEdit(Picture1), QStringLiteral("DTPicker1"));
+    DTPicker1 = InvoiceReportNamed(new DateBox(Picture1), QStringLiteral("DTPicker1"));
     Label3 = new QLabel(QStringLiteral("至"), Picture1);
-    DTPicker2 = InvoiceReportNamed(new InvoiceReportDateEdit(Picture1), QStringLiteral("DTPicker2"));
+    DTPicker2 = InvoiceReportNamed(new DateBox(Picture1), QStringLiteral("DTPicker2"));
     for (QDateEdit* d : {DTPicker1, DTPicker2}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);

@@ -1,4 +1,5 @@
 #include "meters/meter_link_form.h"
+#include "common/date_box.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/forms.h"
@@ -204,7 +205,7 @@ frm业户对应表具设置::frm业户对应表具设置(Db& db, QWidget* parent
     p2->addWidget(Text2);
     auto* p2Date = new QHBoxLayout;
     p2Date->addWidget(new QLabel(QStringLiteral("终止日期"), Picture2));
-    DTPicker1 = new QDateEdit(Picture2);
+    DTPicker1 = new DateBox(Picture2);
     DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DTPicker1->setCalendarPopup(true);

@@ -1,4 +1,5 @@
 #include "notices/sms_reminder_form.h"
+#include "common/date_box.h"
 #include "common/unsaved_work.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -52,7 +53,7 @@ frm欠费短信提醒::frm欠费短信提醒(Db& db, QWidget* parent) : QWidget(
     fl->addWidget(TreeView1, 1);
     auto* monthRow = new QHBoxLayout;
     monthRow->addWidget(new QLabel(QStringLiteral("统计年月"), frame1));
-    DTPicker1 = new QDateEdit(Today(), frame1);
+    DTPicker1 = new DateBox(Today(), frame1);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyyMM"));
     monthRow->addWidget(DTPicker1);
     fl->addLayout(monthRow);

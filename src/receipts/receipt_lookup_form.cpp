@@ -1,4 +1,5 @@
 #include "receipts/receipt_lookup_form.h"
+#include "common/date_box.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -48,14 +49,6 @@ int LookupComboIndexOf(const QComboBox* combo, const QString& value) {
 
 QLabel* LookupCaption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
 
-// A date box that Tab and Shift+Tab leave at once (a plain one walks its sections first).
-class LookupDateEdit : public QDateEdit {
-public:
-    using QDateEdit::QDateEdit;
-
-protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
-};
 }
 
 // ---- Receipt list model -------------------------------------------------------------------
@@ -206,7 +199,7 @@ void frm票据查询::build() {
     auto* pay = new QGridLayout(payment);
     Combo3 = new QComboBox(payment);
     Combo2 = new QComboBox(payment);
-    DTPicker1 = new LookupDateEdit(payment);
+    DTPicker1 = new DateBox(payment);
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     Combo1 = new QComboBox(payment);

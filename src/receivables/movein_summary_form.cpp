@@ -1,4 +1,5 @@
 #include "receivables/movein_summary_form.h"
+#include "common/date_box.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -34,7 +35,7 @@ QPushButton* SummaryButton(QWidget* parent, const char* name, const QString& tex
 }
 
 QDateEdit* SummaryDateBox(QWidget* parent, const QString& name) {
-    auto* e = new QDateEdit(Today(), parent);
+    auto* e = new DateBox(Today(), parent);
     e->setObjectName(name);
     e->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     e->setCalendarPopup(true);

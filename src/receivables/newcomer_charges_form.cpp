@@ -1,4 +1,5 @@
 #include "receivables/newcomer_charges_form.h"
+#include "common/date_box.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -58,7 +59,7 @@ frm新进户收费处理::frm新进户收费处理(Db& db, QWidget* parent) : QW
     top->addWidget(Option5);
     top->addWidget(new QLabel(QStringLiteral("日期"), this));
     for (int i = 0; i < 2; ++i) {
-        Text1[i] = new QDateEdit(this);
+        Text1[i] = new DateBox(this);
         Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
         Text1[i]->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
         Text1[i]->setCalendarPopup(true);
@@ -117,7 +118,7 @@ frm新进户收费处理::frm新进户收费处理(Db& db, QWidget* parent) : QW
     datesLayout->addWidget(Check1, 0, 0, 1, 2);
     datesLayout->addWidget(new QLabel(QStringLiteral("输入日期"), dates), 1, 0);
     for (int i = 0; i < 2; ++i) {
-        MaskedEdit2[i] = new QDateEdit(Today(), dates);
+        MaskedEdit2[i] = new DateBox(Today(), dates);
         MaskedEdit2[i]->setObjectName(QStringLiteral("MaskedEdit2_%1").arg(i));
         MaskedEdit2[i]->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
         MaskedEdit2[i]->setCalendarPopup(true);

@@ -1,4 +1,5 @@
 #include "common/capitals.h"
+#include "common/date_box.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -44,7 +45,7 @@ void frm装修登记::buildRefundPanel() {
     Label1_19 = new QLabel(QStringLiteral("<保存时自动获取>"), Picture2);
     g->addWidget(Label1_19, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("退款日期"), Picture2), 1, 2);
-    DTPicker1 = new QDateEdit(Picture2);
+    DTPicker1 = new DateBox(Picture2);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DTPicker1->setCalendarPopup(true);
     g->addWidget(DTPicker1, 1, 3);

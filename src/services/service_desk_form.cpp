@@ -1,4 +1,5 @@
 #include "services/service_desk_form.h"
+#include "common/date_box.h"
 #include "common/unsaved_work.h"
 #include "common/clock.h"
 #include "common/db.h"
@@ -71,7 +72,7 @@ QLabel* DeskTitle(const QString& text, QWidget* parent) {
 }
 
 QDateEdit* DeskDate(QWidget* parent) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DateBox(parent);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
     return d;

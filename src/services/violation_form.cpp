@@ -1,4 +1,5 @@
 #include "services/violation_form.h"
+#include "common/date_box.h"
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/flex_grid.h"
@@ -50,7 +51,7 @@ QPlainTextEdit* ViolationText(QWidget* parent) {
 }
 
 QDateEdit* ViolationDate(QWidget* parent) {
-    auto* d = new QDateEdit(parent);
+    auto* d = new DateBox(parent);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
     return d;

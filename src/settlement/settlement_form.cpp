@@ -1,4 +1,5 @@
 #include "settlement/settlement_form.h"
+#include "common/date_box.h"
 #include "common/clock.h"
 #include "collection/front_desk.h"
 #include "common/db.h"
@@ -44,7 +45,7 @@ W* SettleNamed(W* w, const QString& name) {
 }
 
 QDateEdit* SettleDate(QWidget* parent, const QString& name) {
-    auto* d = SettleNamed(new QDateEdit(parent), name);
+    auto* d = SettleNamed(new DateBox(parent), name);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     return d;

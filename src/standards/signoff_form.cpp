@@ -1,4 +1,5 @@
 #include "standards/signoff_form.h"
+#include "common/date_box.h"
 #include "common/clock.h"
 #include "common/values.h"
 #include "common/db.h"
@@ -198,7 +199,7 @@ void frm日常收费标准调整签报::buildDocumentPanel() {
     Combo1 = SignOffNamed(new QComboBox(Picture3), QStringLiteral("Combo1"));
     g->addWidget(Combo1, 2, 1);
     g->addWidget(label(4, QStringLiteral("新标准执行日期")), 2, 2);
-    DTPicker1 = SignOffNamed(new QDateEdit(Picture3), QStringLiteral("DTPicker1"));
+    DTPicker1 = SignOffNamed(new DateBox(Picture3), QStringLiteral("DTPicker1"));
     DTPicker1->setCalendarPopup(true);
     DTPicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     g->addWidget(DTPicker1, 2, 3);

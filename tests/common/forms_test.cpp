@@ -1,3 +1,4 @@
+#include "common/date_box.h"
 #include "common/forms.h"
 #include "common/db.h"
 #include "common/money.h"
@@ -288,6 +289,36 @@ TEST_F(NumericBoxes, TabAndShiftTabLeaveEveryNumericBox) {
     PressKey(money, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     EXPECT_TRUE(FocusComesTo(after));
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+}
+
+// A date box is left by one Tab or Shift+Tab, from whichever of its parts; the arrows move
+// between its parts.
+TEST_F(NumericBoxes, TabAndShiftTabLeaveADateBoxAtOnce) {
+    auto* date = new DateBox(QDate(2024, 3, 15));
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    form.layout()->addWidget(date);
+    auto* next = new QLineEdit;
+    form.layout()->addWidget(next);
+    for (int section = 0; section < 3; ++section) {
+        date->setFocus();
+        ASSERT_TRUE(FocusComesTo(date));
+        date->setCurrentSectionIndex(section);
+        PressKey(Qt::Key_Tab);
+        EXPECT_TRUE(FocusComesTo(next)) << "from part " << section;
+        date->setFocus();
+        date->setCurrentSectionIndex(section);
+        PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(FocusComesTo(integer)) << "from part " << section;
+    }
+    date->setFocus();
+    date->setCurrentSectionIndex(0);
+    PressKey(Qt::Key_Right);
+    PressKey(Qt::Key_Right);
+    PressKey(Qt::Key_Right);
+    PressKey(Qt::Key_Right);
+    PressKey(Qt::Key_Right);
+    PressKey(Qt::Key_Up);
+    EXPECT_EQ(date->date(), QDate(2024, 4, 15));
 }
 
 TEST_F(NumericBoxes, DeleteArrowsAndEditingShortcutsEdit) {

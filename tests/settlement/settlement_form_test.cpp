@@ -85,6 +85,9 @@ TEST_F(SettlementScreen, TheClerkSettlesByKeyboard) {
 
     TabTo(f.DTPicker1[0]);
     QTest::keyClicks(f.DTPicker1[0], "20240520");
+    f.DTPicker1[0]->setCurrentSectionIndex(0);
+    PressKey(Qt::Key_Tab);  // leaves the date box at once, from its year too
+    EXPECT_FALSE(f.DTPicker1[0]->hasFocus());
     TabTo(f.DTPicker1[1]);
     QTest::keyClicks(f.DTPicker1[1], "20240810");
     TabTo(f.Command1);

@@ -29,7 +29,7 @@ FlexGrid* ReportGrid(QWidget* parent, const QString& name, const QString& format
     return g;
 }
 
-ReportDateEdit::ReportDateEdit(QWidget* parent) : QDateEdit(parent) {
+ReportDateEdit::ReportDateEdit(QWidget* parent) : DateBox(parent) {
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     setCalendarPopup(true);
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "reports/frame/report_runner.h"
-#include <QDateEdit>
+#include "common/date_box.h"
 #include <QWidget>
 #include <functional>
 
@@ -22,14 +22,10 @@ W* ReportNamed(W* w, const QString& name) {
 // rows in all at first (the header row alone by default), read-only, whole rows selected.
 FlexGrid* ReportGrid(QWidget* parent, const QString& name, const QString& format, int fixedCols = 1, int rows = 1);
 
-// A date box of the report screens ("yyyy-MM-dd", calendar) that Tab and Shift+Tab leave
-// at once (a plain one walks its sections first).
-class ReportDateEdit : public QDateEdit {
+// A date box of the report screens ("yyyy-MM-dd", calendar).
+class ReportDateEdit : public DateBox {
 public:
     explicit ReportDateEdit(QWidget* parent = nullptr);
-
-protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 
 // The window of a report screen: a runner with its progress bar and stop button ("停止"),

@@ -1,5 +1,6 @@
--- Look-ups of the receivables by payer.
-CREATE INDEX IF NOT EXISTS ix_wyzj_zh ON WYZJ (ZH_ID);
+-- Look-ups of the receivables by payer go by ix_wyzj_payer_item_month (its first column): an
+-- index of the payer alone only cost every write of a row another entry.
+DROP INDEX IF EXISTS ix_wyzj_zh;
 -- A payer's open receivables (the cashier, notices, arrears).
 CREATE INDEX IF NOT EXISTS ix_wyzj_open ON WYZJ (ZH_ID, ZL_ID) WHERE ZJ_SKRQ IS NULL AND 发票号码 IS NULL AND ZJ_JZRQ IS NULL;
 CREATE INDEX IF NOT EXISTS ix_wyzj_tenant ON WYZJ (ZL_ID) WHERE ZL_ID IS NOT NULL;

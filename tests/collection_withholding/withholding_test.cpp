@@ -3,6 +3,7 @@
 #include "collection/bank_file.h"
 #include "collection/bank_withholding.h"
 #include "collection/withholding_invoicing.h"
+#include "common/schema.h"
 #include "support/cpu_clock.h"
 #include "support/spreadsheet.h"
 #include "support/zip_parts.h"
@@ -41,6 +42,26 @@ TEST_F(Withholding, OfficesAreTheDepartmentsCurrentOnesInNaturalOrder) {
     EXPECT_EQ(SaveBusinessType(db(), "2", ""), "请选择业务类型");
     EXPECT_EQ(SaveBusinessType(db(), "2", "10705"), "");
     EXPECT_EQ(db().scalar("SELECT 代收业务类型 FROM 设置管理处 WHERE GYD_DH = '2'").toString(), "10705");
+}
+
+// The upgrade drops the receivables' indexes that another index serves (each cost every row a
+// batch links, collects or invoices one more entry), and keeps those that serve their look-ups.
+TEST_F(Withholding, TheUpgradeDropsTheReceivablesIndexesOthersServe) {
+    for (const char* sql : {"CREATE INDEX IF NOT EXISTS ix_wyzj_zh ON WYZJ (ZH_ID)",
+                            "CREATE INDEX IF NOT EXISTS ix_collection_wyzj_dj ON WYZJ (DJ_ID)",
+                            "CREATE INDEX IF NOT EXISTS ix_collection_wyzj_cw ON WYZJ (CW_ID)"})
+        db().exec(sql);
+    db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
+    EnsureSchema(db());
+    ASSERT_EQ(SchemaVersion(db()), kSchemaVersion);
+    const QString names = "'ix_wyzj_zh', 'ix_collection_wyzj_dj', 'ix_collection_wyzj_cw', 'ix_wyzj_payer_item_month', "
+                          "'ix_wyzj_parking_dj', 'ix_wyzj_parking_cw'";
+    QSqlQuery q = db().exec((isPostgres() ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE indexname IN (%1) ORDER BY 1")
+                                          : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name IN (%1) ORDER BY 1"))
+                                .arg(names));
+    QStringList left;
+    while (q.next()) left << q.value(0).toString();
+    EXPECT_EQ(left, (QStringList{"ix_wyzj_parking_cw", "ix_wyzj_parking_dj", "ix_wyzj_payer_item_month"}));
 }
 
 TEST_F(Withholding, CandidatesPackOneLinePerHouseholdAndAccount) {

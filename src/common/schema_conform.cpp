@@ -665,11 +665,15 @@ QString RefusalText(const ConformTable& t, const ConformColumn& c) {
 void PgTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>& columns) {
     const Forms f(true);
     const QString table = U(t.table), slug = U(t.slug);
-    QStringList names, changed, body;
+    // The triggers' WHEN calls the function only for a row with a written value not in form
+    // (for a code, not of the plain shape): a write in form costs no call.
+    QStringList names, inserted, changed, body;
     for (const ConformColumn* c : columns) {
         const QString column = U(c->column), x = QStringLiteral("NEW.") + column;
         names << column;
-        changed << QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1").arg(column);
+        const QString shape = c->kind == Kind::Code ? f.unplain(x) : f.needs(*c, x, false);
+        inserted << u'(' + shape + u')';
+        changed << QStringLiteral("(NEW.%1 IS DISTINCT FROM OLD.%1 AND %2)").arg(column, shape);
         const QString refused = Refused(f, *c, x);
         const QString refuse =
             refused.isEmpty() ? QString() : QStringLiteral("IF %1 THEN RAISE EXCEPTION '%', %2; END IF; ").arg(refused, Quoted(RefusalText(t, *c)));
@@ -686,7 +690,8 @@ void PgTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>
                 .arg(function, body.join(u' ')));
     for (const QString& trigger : {QStringLiteral("conform_%1").arg(slug), QStringLiteral("conform_%1_update").arg(slug)})
         db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(trigger, table));
-    db.exec(QStringLiteral("CREATE TRIGGER conform_%1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %3()").arg(slug, table, function));
+    db.exec(QStringLiteral("CREATE TRIGGER conform_%1 BEFORE INSERT ON %2 FOR EACH ROW WHEN (%3) EXECUTE FUNCTION %4()")
+                .arg(slug, table, inserted.join(QStringLiteral(" OR ")), function));
     db.exec(QStringLiteral("CREATE TRIGGER conform_%1_update BEFORE UPDATE OF %2 ON %3 FOR EACH ROW WHEN (%4) EXECUTE FUNCTION %5()")
                 .arg(slug, names.join(QStringLiteral(", ")), table, changed.join(QStringLiteral(" OR ")), function));
 }

@@ -815,15 +815,21 @@ void SqliteTriggers(Db& db, const ConformTable& t, const QList<const ConformColu
     // own REPLACE the bringing update would otherwise delete that receipt.
     QString pair;
     if (table == U(kPairTable)) {
-        QStringList brought;
+        // Only a pair that the bringing changes is looked up: the one written as it stands is the
+        // unique index's to judge.
+        QStringList brought, changes;
         for (const char* name : {kPairBook, kPairNumber})
             for (const ConformColumn* c : columns)
-                if (U(c->column) == U(name))
-                    brought << QStringLiteral("o.%1 = CASE WHEN NEW.%1 IS NOT OLD.%1 THEN %2 ELSE NEW.%1 END")
-                                   .arg(U(name), keep.bring(*c, QStringLiteral("NEW.") + U(name)));
+                if (U(c->column) == U(name)) {
+                    const QString value = QStringLiteral("CASE WHEN NEW.%1 IS NOT OLD.%1 THEN %2 ELSE NEW.%1 END")
+                                              .arg(U(name), keep.bring(*c, QStringLiteral("NEW.") + U(name)));
+                    brought << QStringLiteral("o.%1 = %2").arg(U(name), value);
+                    changes << QStringLiteral("%1 IS NOT NEW.%2").arg(value, U(name));
+                }
         if (brought.size() == 2)
-            pair = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE EXISTS (SELECT 1 FROM %2 o WHERE %3 AND o.%4 <> NEW.%4); ")
-                       .arg(Quoted(PairTakenText()), table, brought.join(QStringLiteral(" AND ")), key);
+            pair = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE (%2) AND EXISTS (SELECT 1 FROM %3 o WHERE %4 AND o.%5 <> NEW.%5); ")
+                       .arg(Quoted(PairTakenText()), changes.join(QStringLiteral(" OR ")), table,
+                            brought.join(QStringLiteral(" AND ")), key);
     }
     const QString insert = QStringLiteral("conform_%1_insert").arg(slug), update = QStringLiteral("conform_%1_update").arg(slug);
     for (const QString& trigger : {insert, update}) db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger));

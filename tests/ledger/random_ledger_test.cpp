@@ -289,7 +289,7 @@ protected:
             &LedgerRandom::share,     &LedgerRandom::moveIn,      &LedgerRandom::feeCollect, &LedgerRandom::feeRefund,
             &LedgerRandom::feeVoid,   &LedgerRandom::settleAhead, &LedgerRandom::feeAddOn,
             &LedgerRandom::reviseShared, &LedgerRandom::reviseShared, &LedgerRandom::generateMonths,
-            &LedgerRandom::changeRate,
+            &LedgerRandom::changeRate, &LedgerRandom::changeMethod,
         };
         return (this->*gens[r.below(int(std::size(gens)))])(r, view);
     }
@@ -653,6 +653,25 @@ protected:
                 model_.rows[id].receipt = 0;
             }
         };
+        return op;
+    }
+
+    // The payment method of a collected receipt changed (one given up in an exchange still stands
+    // as the money received): refused where the bank collected its rows.
+    Op changeMethod(Rng& r, const Model& view) {
+        const std::optional<MReceipt> p = receiptOf(r, view, {PState::Collected, PState::GivenUp});
+        if (!p) return collect(r, view);
+        Op op = Named(QStringLiteral("change the method of receipt ") + p->number);
+        const PState now = model_.receipts[p->id].st;
+        bool valid = now == PState::Collected || now == PState::GivenUp;
+        // The bank's rows: on a withholding line and collected, refunded or settled since.
+        for (qint64 id : rowsOn(p->id)) {
+            const MRow& row = model_.rows[id];
+            valid = valid && !(row.line != 0 && row.st != RState::Open && row.st != RState::Pre);
+        }
+        op.valid = valid;
+        op.run = [=](Db& d) { ChangeMethod(d, LedgerClerk(), *ReadReceipt(d, {p->id, {}, {}}), QStringLiteral("转账"), Rules()); };
+        op.apply = [](Db&) {};
         return op;
     }
 

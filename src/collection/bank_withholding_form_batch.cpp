@@ -66,6 +66,11 @@ void frm银行扣缴处理::Command9_Click() {
             e->setFocus();
             return;
         }
+    if (Text2[0]->text().trimmed() > Text2[1]->text().trimmed()) {
+        MsgBox(QStringLiteral("年月范围的起始年月不能晚于截止年月"), {}, MsgIcon::Information);
+        Text2[0]->setFocus();
+        return;
+    }
     // A large office takes seconds to read, and the window has no turn meanwhile: the wait
     // cursor and the status line, painted now, say that it reads.
     QApplication::setOverrideCursor(Qt::WaitCursor);

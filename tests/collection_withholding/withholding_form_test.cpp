@@ -322,15 +322,22 @@ private:
 
 // Listing the owners of a large office takes seconds in which the window has no turn: the
 // status line says it reads, under the wait cursor, before the list is read; then the count.
+// A range given backwards is refused first.
 TEST_F(WithholdingScreen, TheOwnerListSaysItIsReadingWhileItReads) {
     frm银行扣缴处理 f(db());
     open(f);
     WithholdingRetype(f.Text1, "2024");
     WithholdingPress(f.Combo1, Qt::Key_Down);
     WithholdingPress(f.Command1);
+    f.List1->item(0)->setCheckState(Qt::Checked);
+    // A range given backwards is refused in words, not read as no owner.
+    WithholdingRetype(f.Text2[0], "202403");
+    WithholdingRetype(f.Text2[1], "202401");
+    WithholdingPress(f.Command9);
+    EXPECT_EQ(ui.lastText(), "年月范围的起始年月不能晚于截止年月");
+    EXPECT_EQ(QApplication::focusWidget(), f.Text2[0]);
     WithholdingRetype(f.Text2[0], "202401");
     WithholdingRetype(f.Text2[1], "202403");
-    f.List1->item(0)->setCheckState(Qt::Checked);
     WithholdingPaintWatch watch(f.StatusBar2, f.MSFlexGrid2);
     WithholdingPress(f.Command9);
     ASSERT_FALSE(watch.seen.isEmpty());

@@ -130,6 +130,7 @@ private:
 
         ChargeSummaryRun charges;
         charges.offices = {office};
+        charges.items = summary.items;  // without it, the money of a code that is no listed item is counted too
         charges.dates = range;
         charges.fromText = range.from.toString(QStringLiteral("yyyy/MM/dd"));
         charges.toText = range.to.toString(QStringLiteral("yyyy/MM/dd"));

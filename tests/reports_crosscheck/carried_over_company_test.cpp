@@ -4,9 +4,14 @@
 #include "carried_over_company.h"
 #include "common/db.h"
 #include "common/schema.h"
+#include "common/schema_conform.h"
 #include "company_crosscheck.h"
 #include "company_generator.h"
+#include "reports/collection/charge_summary.h"
+#include "reports/collection/collection_summary.h"
+#include "reports/collection/daily_collection.h"
 #include "support/db_fixture.h"
+#include <map>
 
 namespace {
 constexpr int kHouseholds = 120;  // two buildings of B1 and 20 households of B2
@@ -61,6 +66,83 @@ TEST_F(CarriedOverCompanyTest, aCollectionDateLeftAsItStandsIsReadAlikeByEveryRe
     EXPECT_TRUE(left.differences.isEmpty()) << left.differences.join(u'\n').toStdString();
     EXPECT_EQ(figure(left, "collected B1 202403", "总账"), figure(own, "collected B1 202403", "总账") - moved);
     EXPECT_EQ(figure(left, "collected B1 202412", "总账"), figure(own, "collected B1 202412", "总账") + moved);
+}
+
+// An item code that two registered codes match once folded ('ｑ１' when the register holds 'Q1'
+// and 'q1'), on a household's March rows of one item and on those lines of their receipts, is
+// left by the upgrade and named at the start. It is no registered item: the ledger and every
+// report leave those rows and lines out of a list of the register's items alike, so their money
+// leaves March's collected figure in every source and no other figure moves.
+TEST_F(CarriedOverCompanyTest, anItemCodeOfTwoRegisteredCodesLeftAsItStandsIsReadAlikeByEveryReport) {
+    GenerateCompany(db(), kHouseholds);
+    CrossCheckScope scope = GeneratedCompanyScope();
+    // Two items whose codes fold to one, each a copy of item 01 but for its code and name, both
+    // ticked in every report.
+    QStringList columns = db().tableColumns("SETUPSFXM");
+    columns.removeIf([](const QString& c) { return QStringList{"ID", "DH", "XM"}.contains(c, Qt::CaseInsensitive); });
+    for (const QString& code : {QStringLiteral("Q1"), QStringLiteral("q1")}) {
+        db().exec(QStringLiteral("INSERT INTO SETUPSFXM (DH, XM, %1) SELECT ?, ?, %1 FROM SETUPSFXM WHERE DH = '01'").arg(columns.join(u", ")),
+                  {code, QStringLiteral("收费项目") + code});
+        scope.items << code;
+        scope.itemNames << QStringLiteral("收费项目") + code;
+    }
+    const CrossCheckResult own = CrossCheckCompany(db(), scope);
+    ASSERT_TRUE(own.differences.isEmpty()) << own.differences.join(u'\n').toStdString();
+    const qint64 household = db().scalar("SELECT MIN(ZH_ID) FROM WYZJ WHERE ZJ_SKRQ LIKE '2024-03%' AND GYD = 'B1'").toLongLong();
+    const QString rows = QStringLiteral("w.ZH_ID = %1 AND w.ZJ_SKRQ LIKE '2024-03%' AND w.ZJ_LX = '01'").arg(household);
+    const Money moved = Money::FromVariant(db().scalar(QStringLiteral("SELECT SUM(w.ZJ_JE) FROM WYZJ w WHERE ") + rows));
+    ASSERT_GT(moved, Money());
+    // The lines of item 01 on the receipts those rows are on.
+    const QString lines = QStringLiteral("收费项目代号 = '01' AND 票据id IN (SELECT p.ID FROM 票据 p JOIN WYZJ w "
+                                         "ON w.票据入库单编号 = p.入库单编号 AND w.发票号码 = p.票据编号 WHERE %1)")
+                              .arg(rows);
+    ASSERT_EQ(Money::FromVariant(db().scalar(QStringLiteral("SELECT SUM(金额) FROM 票据开票数据 WHERE ") + lines)), moved);
+
+    DropConformTriggers(db());
+    db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
+    db().exec(QStringLiteral("UPDATE 票据开票数据 SET 收费项目代号 = 'ｑ１' WHERE ") + lines);
+    db().exec(QStringLiteral("UPDATE WYZJ SET ZJ_LX = 'ｑ１' WHERE ZJ_ID IN (SELECT w.ZJ_ID FROM WYZJ w WHERE %1)").arg(rows));
+    EnsureSchema(db(), {});
+    ASSERT_EQ(count("WYZJ WHERE ZJ_LX = 'ｑ１'"), 2);  // the two months the receipt paid
+    ASSERT_EQ(count("票据开票数据 WHERE 收费项目代号 = 'ｑ１'"), 1);
+    const ConformLeft named = ConformLeftValues(db());
+    EXPECT_EQ(named.lines.filter(QStringLiteral("“ｑ１”：与多个登记的代码相同")).size(), 3) << named.lines.join(u'\n').toStdString();
+
+    const CrossCheckResult left = CrossCheckCompany(db(), scope);
+    EXPECT_TRUE(left.differences.isEmpty()) << left.differences.join(u'\n').toStdString();
+    // Every source of March's collected figure drops the moved money, and no other figure moves.
+    QStringList expected;
+    for (const CrossCheckFigure& f : own.figures)
+        if (f.group == u"collected B1 202403")
+            expected << QStringLiteral("collected B1 202403 / %1: %2, the other %3").arg(f.source, f.amount.toString(2), (f.amount - moved).toString(2));
+    EXPECT_EQ(CompareCompanyFigures(own, left), expected);
+
+    // With no item chosen, the reports that allow it keep the money in March under an item of
+    // its own, 'ｑ１', neither Q1's nor q1's.
+    CollectionSummaryRun open;
+    open.offices = {scope.offices[0]};
+    open.dates = {QDate(2024, 3, 1), QDate(2024, 3, 31)};
+    open.deptCode = scope.departments[0];
+    const Money march = figure(own, "collected B1 202403", "总账");
+    const std::vector<CollectionSummaryRow> summary = SummarizeCollections(db(), open);
+    EXPECT_EQ(SumCollectionRows(summary).amount, march);
+    DailyCollectionRun daily;
+    static_cast<ReportRun&>(daily) = open;
+    EXPECT_EQ(SumDailyCollections(ListDailyCollections(db(), daily)).amount, march);
+    ChargeSummaryRun charges;
+    static_cast<ReportRun&>(charges) = open;
+    charges.comparisonYear = QStringLiteral("2024");
+    charges.itemList = LoadCurrentItems(db());
+    charges.natureList = LoadReportNatures(db());
+    const std::vector<ChargeSummaryBlock> blocks = SummarizeCharges(db(), charges);
+    EXPECT_EQ(ChargeSummaryTotal(blocks).total(), march);
+    std::map<QString, Money> summaryItems, chargeItems;
+    for (const CollectionSummaryRow& r : summary) summaryItems[r.itemCode] += r.amount;
+    for (const ChargeSummaryEntry& e : blocks.front().entries) chargeItems[e.itemCode] += e.figures.total();
+    for (const auto* items : {&summaryItems, &chargeItems}) {
+        EXPECT_EQ(items->count(QStringLiteral("ｑ１")) ? items->at(QStringLiteral("ｑ１")) : Money(), moved);
+        EXPECT_FALSE(items->count(QStringLiteral("Q1")) || items->count(QStringLiteral("q1")));
+    }
 }
 
 TEST_F(CarriedOverCompanyTest, theCarriedOverCopyOpensToTheSameFigures) {

@@ -418,6 +418,12 @@ void frm票据查询::Combo4_Click() {
     listing_ = true;
     List1Model->reset({});
     listing_ = false;
+    // Nothing of the receipt shown before stays: its detail, and the corrections it offered.
+    for (QLineEdit* t : Text3) t->clear();
+    Label5->clear();
+    StatusText->clear();
+    Frame1->hide();
+    setCorrections({});
     const int index = Combo4->currentIndex();
     if (index < 0) return;
     if (Combo4->itemData(index).toBool()) {

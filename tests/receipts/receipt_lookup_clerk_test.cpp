@@ -188,6 +188,29 @@ TEST_F(ReceiptLookupClerk, APrintedReceiptSaysWhyItOffersNoCorrection) {
     EXPECT_TRUE(f.StatusText->text().isEmpty());
 }
 
+// Another book chosen after a receipt: nothing of that receipt stays shown or offered.
+TEST_F(ReceiptLookupClerk, AnotherBookLeavesNothingOfTheReceiptBefore) {
+    frm票据查询 f(db());
+    f.show();
+    ASSERT_TRUE(ActivateWindow(&f));
+    f.Text1->setText("00000121");
+    f.Text1->setFocus();
+    key(Qt::Key_Return);
+    ASSERT_EQ(chosen(f), "00000121 (预开)");
+    ASSERT_EQ(f.Text3[0]->text(), "业主121");
+    ASSERT_TRUE(f.Command1->isEnabled());
+    f.Combo4->setFocus();
+    key(Qt::Key_Down);
+    ASSERT_NE(f.Combo4->currentText(), "F10443(普通发票)");
+    EXPECT_EQ(chosen(f), "");
+    for (QLineEdit* t : f.Text3) EXPECT_TRUE(t->text().isEmpty()) << t->text().toStdString();
+    EXPECT_TRUE(f.Label5->text().isEmpty());
+    EXPECT_FALSE(f.Command1->isEnabled());
+    EXPECT_FALSE(f.Command2->isEnabled());
+    EXPECT_FALSE(f.Command3->isEnabled());
+    EXPECT_FALSE(f.ChangeMethodAction->isEnabled());
+}
+
 // A clerk at the invoicing detail report of an office with 600 receipts of two lines each.
 namespace {
 class InvoiceReportClerk : public DbTest {

@@ -9,7 +9,7 @@ class Db;
 
 // The schema version this program writes; a database of an older version is
 // brought up to it in place.
-constexpr int kSchemaVersion = 23;
+constexpr int kSchemaVersion = 24;
 
 // The schema files in the order they are applied.
 QStringList SchemaAreas();

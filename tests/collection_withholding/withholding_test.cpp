@@ -47,21 +47,27 @@ TEST_F(Withholding, OfficesAreTheDepartmentsCurrentOnesInNaturalOrder) {
 // The upgrade drops the receivables' indexes that another index serves (each cost every row a
 // batch links, collects or invoices one more entry), and keeps those that serve their look-ups.
 TEST_F(Withholding, TheUpgradeDropsTheReceivablesIndexesOthersServe) {
+    const QString names = "'ix_wyzj_zh', 'ix_collection_wyzj_dj', 'ix_collection_wyzj_cw', 'ix_wyzj_payer_item_month', "
+                          "'ix_wyzj_payer_item_valid_month', 'ix_wyzj_parking_dj', 'ix_wyzj_parking_cw'";
+    const auto left = [&] {
+        QSqlQuery q = db().exec((isPostgres() ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE indexname IN (%1) ORDER BY 1")
+                                              : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name IN (%1) ORDER BY 1"))
+                                    .arg(names));
+        QStringList out;
+        while (q.next()) out << q.value(0).toString();
+        return out;
+    };
+    const QStringList kept{"ix_wyzj_parking_cw", "ix_wyzj_parking_dj", "ix_wyzj_payer_item_valid_month"};
+    EXPECT_EQ(left(), kept) << "a new database";
     for (const char* sql : {"CREATE INDEX IF NOT EXISTS ix_wyzj_zh ON WYZJ (ZH_ID)",
                             "CREATE INDEX IF NOT EXISTS ix_collection_wyzj_dj ON WYZJ (DJ_ID)",
-                            "CREATE INDEX IF NOT EXISTS ix_collection_wyzj_cw ON WYZJ (CW_ID)"})
+                            "CREATE INDEX IF NOT EXISTS ix_collection_wyzj_cw ON WYZJ (CW_ID)",
+                            "CREATE INDEX IF NOT EXISTS ix_wyzj_payer_item_month ON WYZJ (ZH_ID, ZJ_LX, ZJ_CNY)"})
         db().exec(sql);
     db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
     EnsureSchema(db());
     ASSERT_EQ(SchemaVersion(db()), kSchemaVersion);
-    const QString names = "'ix_wyzj_zh', 'ix_collection_wyzj_dj', 'ix_collection_wyzj_cw', 'ix_wyzj_payer_item_month', "
-                          "'ix_wyzj_parking_dj', 'ix_wyzj_parking_cw'";
-    QSqlQuery q = db().exec((isPostgres() ? QStringLiteral("SELECT indexname FROM pg_indexes WHERE indexname IN (%1) ORDER BY 1")
-                                          : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name IN (%1) ORDER BY 1"))
-                                .arg(names));
-    QStringList left;
-    while (q.next()) left << q.value(0).toString();
-    EXPECT_EQ(left, (QStringList{"ix_wyzj_parking_cw", "ix_wyzj_parking_dj", "ix_wyzj_payer_item_month"}));
+    EXPECT_EQ(left(), kept) << "an upgraded database";
 }
 
 TEST_F(Withholding, CandidatesPackOneLinePerHouseholdAndAccount) {

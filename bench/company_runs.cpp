@@ -77,7 +77,7 @@ void DunningRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
                                                  "JOIN SETUPSFXM x ON x.DH = w.ZJ_LX WHERE w.ZH_ID IN (") +
                                       kRunOfficeHouseholds +
                                       QStringLiteral(") AND w.ZJ_LX IN ('01', '02', '03') AND w.ZJ_SKRQ IS NULL "
-                                                     "AND w.ZJ_JZRQ IS NULL AND w.ZJ_TKRQ IS NULL AND w.ZJ_CNY <= ? ORDER BY w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_ID"),
+                                                     "AND w.ZJ_JZRQ IS NULL AND w.ZJ_TKRQ IS NULL AND w.有效收费年月 <= ? ORDER BY w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, w.ZJ_ID"),
                                   {c.reportOffice, r.cutoffMonth}));
     };
     const qint64 rows = bare();
@@ -129,7 +129,7 @@ const QString kRunCandidateRows = QStringLiteral(
     "FROM WYZJ z JOIN 业主表 h ON h.ZH_ID = z.ZH_ID JOIN 室表 s ON s.S_ID = h.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID "
     "JOIN WYDJ d ON d.ZH_ID = z.ZH_ID AND d.DH = z.ZJ_LX AND d.Histroy = 0 AND d.银行划转 = 1 "
     "WHERE l.管理处 = ? AND z.ZJ_SKRQ IS NULL AND z.发票号码 IS NULL AND z.扣缴清单ID IS NULL "
-    "AND z.ZJ_CNY >= ? AND z.ZJ_CNY <= ? AND z.ZJ_LX IN ('01', '06') AND h.账号 IS NOT NULL ");
+    "AND z.有效收费年月 >= ? AND z.有效收费年月 <= ? AND z.ZJ_LX IN ('01', '06') AND h.账号 IS NOT NULL ");
 
 void CandidatesRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     RunUndoBatches(db);
@@ -160,7 +160,7 @@ void BareBatch(Db& db, const GeneratedCompany& c) {
             {c.reportOffice, kRunMonthFrom, kRunMonthTo});
     db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = k.扣缴清单ID FROM 业主银行扣缴单清单 k "
                            "WHERE k.扣缴单编号 = 'BARE' AND k.序 = WYZJ.ZH_ID AND WYZJ.ZJ_LX IN ('01', '06') "
-                           "AND WYZJ.ZJ_CNY >= ? AND WYZJ.ZJ_CNY <= ? AND WYZJ.ZJ_SKRQ IS NULL AND WYZJ.扣缴清单ID IS NULL"),
+                           "AND WYZJ.有效收费年月 >= ? AND WYZJ.有效收费年月 <= ? AND WYZJ.ZJ_SKRQ IS NULL AND WYZJ.扣缴清单ID IS NULL"),
             {kRunMonthFrom, kRunMonthTo});
 }
 
@@ -419,7 +419,7 @@ void NoticeDetailsRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
                                                  "LEFT JOIN 单元抄表信息 r ON r.单据ID = w.ZJ_ID "
                                                  "WHERE w.ZH_ID IN (") +
                                       kRunOfficeHouseholds +
-                                      QStringLiteral(") AND w.ZJ_CNY = ? AND w.ZJ_SKRQ IS NULL ORDER BY w.ZH_ID, w.ZJ_LX, w.ZJ_ID, r.ID"),
+                                      QStringLiteral(") AND w.有效收费年月 = ? AND w.ZJ_SKRQ IS NULL ORDER BY w.ZH_ID, w.ZJ_LX, w.ZJ_ID, r.ID"),
                                   {c.reportOffice, p.firstMonth}));
     };
     const qint64 rows = bare();
@@ -489,10 +489,10 @@ void EnergyBillingRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) 
         db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_JE = WYZJ.ZJ_JE + d.分摊金额, "
                                "费用说明 = COALESCE(WYZJ.费用说明, '') || ' [电费分摊：金额' || CAST(d.分摊金额 AS TEXT) || ']', "
                                "CZY_ID = ?, updatedate = ? FROM 小区能耗分摊记录明细 d WHERE d.记录编号 = ? AND d.ZH_ID = WYZJ.ZH_ID "
-                               "AND WYZJ.ZJ_LX = ? AND WYZJ.ZJ_CNY = ? AND WYZJ.ZJ_SKRQ IS NULL AND WYZJ.扣缴清单ID IS NULL"),
+                               "AND WYZJ.ZJ_LX = ? AND WYZJ.有效收费年月 = ? AND WYZJ.ZJ_SKRQ IS NULL AND WYZJ.扣缴清单ID IS NULL"),
                 {actor.userCode, actor.nowText(), kCompanyEnergyRecord, kCompanyEnergyItem, kCompanyEnergyMonth});
         db.exec(QStringLiteral("UPDATE 小区能耗分摊记录明细 SET ZJ_ID = (SELECT MIN(w.ZJ_ID) FROM WYZJ w WHERE "
-                               "w.ZH_ID = 小区能耗分摊记录明细.ZH_ID AND w.ZJ_LX = ? AND w.ZJ_CNY = ?) "
+                               "w.ZH_ID = 小区能耗分摊记录明细.ZH_ID AND w.ZJ_LX = ? AND w.有效收费年月 = ?) "
                                "WHERE 记录编号 = ? AND ZH_ID IS NOT NULL"),
                 {kCompanyEnergyItem, kCompanyEnergyMonth, kCompanyEnergyRecord});
         t.commit();

@@ -362,11 +362,11 @@ ScaleStep ScaleNoticesStep(Db& db, const GeneratedCompany& c) {
         db.exec(QStringLiteral("INSERT INTO HBDD (ZH_ID, DZ, ZH_Name, ZJ_CNY, JinE, LXTJ, DaXie) "
                                "SELECT w.ZH_ID, '', MIN(y.姓名), ?, SUM(w.ZJ_JE), '01,02,03,04,05,06', '' FROM WYZJ w "
                                "JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 r ON r.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = r.L_ID "
-                               "WHERE l.管理处 = ? AND w.ZJ_CNY = ? AND w.ZJ_SKRQ IS NULL AND w.HBDJHM IS NULL "
+                               "WHERE l.管理处 = ? AND w.有效收费年月 = ? AND w.ZJ_SKRQ IS NULL AND w.HBDJHM IS NULL "
                                "GROUP BY w.ZH_ID"),
                 {month, c.reportOffice, month});
         db.exec(QStringLiteral("UPDATE WYZJ SET HBDJHM = h.HB_ID FROM HBDD h WHERE h.ZH_ID = WYZJ.ZH_ID AND h.ZJ_CNY = ? "
-                               "AND WYZJ.ZJ_CNY = ? AND WYZJ.ZJ_SKRQ IS NULL AND WYZJ.HBDJHM IS NULL"),
+                               "AND WYZJ.有效收费年月 = ? AND WYZJ.ZJ_SKRQ IS NULL AND WYZJ.HBDJHM IS NULL"),
                 {month, month});
         // rolled back when t leaves
     };
@@ -415,7 +415,7 @@ ScaleStep ScaleDifferencesStep(Db& db, const GeneratedCompany& c) {
         db.exec(QStringLiteral("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, ZJ_BZ, CZY_ID, updatedate, interacted) "
                                "SELECT w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, d.JE - SUM(w.ZJ_JE), '差额', '1001', '2025-01-01', 0 "
                                "FROM WYZJ w JOIN WYDJ d ON d.ZH_ID = w.ZH_ID AND d.DH = w.ZJ_LX AND d.Histroy = 0 "
-                               "WHERE w.ZJ_LX = '01' AND w.ZJ_CNY BETWEEN '202401' AND '202412' AND w.ZH_ID IN (") +
+                               "WHERE w.ZJ_LX = '01' AND w.有效收费年月 BETWEEN '202401' AND '202412' AND w.ZH_ID IN (") +
                     marks.join(u',') + QStringLiteral(") GROUP BY w.ZH_ID, w.ZJ_LX, w.ZJ_CNY, d.JE"),
                 ps);
     };

@@ -418,8 +418,10 @@ void frm票据查询::Combo4_Click() {
     listing_ = true;
     List1Model->reset({});
     listing_ = false;
-    // Nothing of the receipt shown before stays: its detail, and the corrections it offered.
+    // Nothing of the receipt shown before stays: its number and detail, and the corrections
+    // it offered.
     for (QLineEdit* t : Text3) t->clear();
+    Label4->clear();
     Label5->clear();
     StatusText->clear();
     Frame1->hide();

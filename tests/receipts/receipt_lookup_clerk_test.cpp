@@ -190,6 +190,8 @@ TEST_F(ReceiptLookupClerk, APrintedReceiptSaysWhyItOffersNoCorrection) {
 
 // Another book chosen after a receipt: nothing of that receipt stays shown or offered.
 TEST_F(ReceiptLookupClerk, AnotherBookLeavesNothingOfTheReceiptBefore) {
+    db().exec("INSERT INTO 票据开票数据 (入库单编号, 票据编号, 票据id, 项目, 金额, 税额) SELECT 入库单编号, 票据编号, ID, "
+              "'物业管理费', 100, 6 FROM 票据 WHERE 入库单编号 = 'F10443' AND 票据编号 = '00000121'");
     frm票据查询 f(db());
     f.show();
     ASSERT_TRUE(ActivateWindow(&f));
@@ -199,12 +201,16 @@ TEST_F(ReceiptLookupClerk, AnotherBookLeavesNothingOfTheReceiptBefore) {
     ASSERT_EQ(chosen(f), "00000121 (预开)");
     ASSERT_EQ(f.Text3[0]->text(), "业主121");
     ASSERT_TRUE(f.Command1->isEnabled());
+    ASSERT_EQ(f.Label4->text(), "00000121");
+    ASSERT_EQ(f.MSFlexGrid1->textMatrix(1, 0), "物业管理费");
     f.Combo4->setFocus();
     key(Qt::Key_Down);
     ASSERT_NE(f.Combo4->currentText(), "F10443(普通发票)");
     EXPECT_EQ(chosen(f), "");
     for (QLineEdit* t : f.Text3) EXPECT_TRUE(t->text().isEmpty()) << t->text().toStdString();
     EXPECT_TRUE(f.Label5->text().isEmpty());
+    EXPECT_TRUE(f.Label4->text().isEmpty());
+    for (int r = 1; r < f.MSFlexGrid1->rows(); ++r) EXPECT_TRUE(f.MSFlexGrid1->textMatrix(r, 0).isEmpty()) << r;
     EXPECT_FALSE(f.Command1->isEnabled());
     EXPECT_FALSE(f.Command2->isEnabled());
     EXPECT_FALSE(f.Command3->isEnabled());

@@ -1,11 +1,13 @@
 #include "collection/withholding_invoicing.h"
 #include "common/db.h"
 #include "common/values.h"
+#include "ledger/income.h"
 #include "ledger/receipts.h"
 #include "ledger/withholding.h"
 #include "receipts/receipts.h"
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 QStringList InvoiceGroupingText::codes() const {
     QStringList out;
@@ -164,6 +166,16 @@ struct GroupingReads {
     };
     QHash<QString, ItemTaxSetting> taxes;
     QHash<qint64, std::vector<Row>> rows;
+    std::optional<std::vector<Money>> heldRates;  // every rate 税控盘收费项目设置 holds (percent)
+
+    const std::vector<Money>& rates(Db& db) {
+        if (!heldRates) {
+            heldRates.emplace();
+            QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT 税率 FROM 税控盘收费项目设置 WHERE 税率 IS NOT NULL ORDER BY 税率"));
+            while (q.next()) heldRates->push_back(Money::FromVariant(q.value(0)));
+        }
+        return *heldRates;
+    }
 
     const ItemTaxSetting& tax(Db& db, const QString& officeCode, const QString& code) {
         auto it = taxes.find(code);
@@ -238,8 +250,15 @@ std::vector<ReceiptLine> GroupingLinesOf(Db& db, GroupingReads& reads, const Wit
             break;
         }
     }
-    for (size_t k = 0; k < out.size(); ++k)
-        if (allRecorded[k] && !out[k].zjIds.empty()) out[k].税额 = out[k].金额.value_or(Money()) - recorded[k];
+    // The line shows the rate of that day beside its tax: today's may have changed since.
+    for (size_t k = 0; k < out.size(); ++k) {
+        ReceiptLine& l = out[k];
+        if (!allRecorded[k] || l.zjIds.empty()) continue;
+        const Money amount = l.金额.value_or(Money());
+        l.税额 = amount - recorded[k];
+        const Money current = reads.tax(db, officeCode, l.收费项目代号).税率;
+        l.rateFraction = StoredRate(ledger::RateFraction(ledger::PercentOfTax(amount, l.税额, current, reads.rates(db))));
+    }
     return out;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace ledger {
@@ -12,6 +13,25 @@ namespace ledger {
 Money TaxAt(Money amount, Decimal rateFraction) { return TaxShare(amount, rateFraction, 2); }
 
 Decimal RateFraction(Money percent) { return Decimal{percent.raw(), 6}; }
+
+Money PercentOfTax(Money amount, Money tax, Money current, const std::vector<Money>& known) {
+    const auto gives = [&](Money percent) { return TaxAt(amount, RateFraction(percent)) == tax; };
+    if (gives(current)) return current;
+    const Money net = amount - tax;
+    if (net.isZero()) return current;
+    const Money implied = tax.mulDiv(100 * Money::kScale, net.raw());
+    const auto nearest = [&](const std::vector<Money>& percents) -> std::optional<Money> {
+        std::optional<Money> best;
+        for (const Money& p : percents)
+            if (gives(p) && (!best || (p - implied).abs() < (*best - implied).abs())) best = p;
+        return best;
+    };
+    if (const auto p = nearest(known)) return *p;
+    std::vector<Money> halves;
+    for (int k = 0; k <= 200; ++k) halves.push_back(Money::FromCents(50 * k));
+    if (const auto p = nearest(halves)) return *p;
+    return implied.RoundTo(2);
+}
 
 std::vector<Money> NetIncomeShares(Money net, int rows, const std::vector<Money>& amounts) {
     if (rows <= 0) return {};

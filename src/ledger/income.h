@@ -13,6 +13,10 @@ namespace ledger {
 Money TaxAt(Money amount, Decimal rateFraction);
 // A rate as 税控盘收费项目设置 stores it (percent) as a fraction.
 Decimal RateFraction(Money percent);
+// The rate (percent) that gives `tax` on `amount`, where the rate of the day the tax was taken
+// is no longer held: `current` when it gives it, else the one of `known` that gives it nearest
+// tax / net, else the whole or half percent that does, else tax / net to the hundredth.
+Money PercentOfTax(Money amount, Money tax, Money current, const std::vector<Money>& known);
 // The shares of a line's net income over its `rows` receivables, in their order: equal with
 // the remainder on the last, or in proportion to `amounts` where those are the rows' amounts
 // and not all equal.

@@ -3,6 +3,7 @@
 #include "collection/bank_file.h"
 #include "collection/bank_withholding.h"
 #include "collection/withholding_invoicing.h"
+#include "ledger/income.h"
 #include "receipts/receipts.h"
 #include "reports/collection/collection_summary.h"
 #include "reports/collection/daily_collection.h"
@@ -388,4 +389,33 @@ TEST_F(WithholdingLineTax, ARateChangedAfterTheBanksDayLeavesThatDaysTax) {
     EXPECT_EQ(after, expected);
     EXPECT_EQ(incomes(), recorded);
     EXPECT_EQ(Money::FromVariant(db().scalar("SELECT SUM(税额) FROM 票据 WHERE 入库单编号 = 'P1'")).toString(2), "54.92");
+    // Each line shows the rate of the bank's day beside that day's tax, not today's 13 %.
+    EXPECT_EQ(receiptLines(text("SELECT 发票号码 FROM WYZJ WHERE ZJ_ID = ?", {first.front()})),
+              QStringList{"01|610.20|0.06|34.54|22210101"});
+    EXPECT_EQ(receiptLines(text("SELECT 发票号码 FROM WYZJ WHERE ZJ_ID = ?", {second.front()})),
+              QStringList{"01|360.00|0.06|20.38|22210101"});
+}
+
+// The rate a line's tax was taken at, where the rates held have changed since.
+TEST(PercentOfTax, FindsTheRateThatGivesTheTax) {
+    const auto yuan = [](const char* t) { return Money::Parse(QString::fromUtf8(t)); };
+    struct Case {
+        const char *amount, *tax, *current;
+        std::vector<const char*> known;
+        const char* percent;
+    };
+    const std::vector<Case> cases = {
+        {"610.20", "34.54", "6", {"6", "9"}, "6.00"},           // today's rate gives it
+        {"610.20", "34.54", "13", {"6", "9", "13"}, "6.00"},    // a rate held elsewhere
+        {"1000.00", "14.78", "13", {"6", "13"}, "1.50"},        // a half percent held nowhere
+        {"1000.00", "0.00", "13", {"13"}, "0.00"},              // no tax
+        {"100.00", "4.18", "13", {"13"}, "4.36"},               // no round rate: tax / net
+        {"-610.20", "-34.54", "13", {"6", "13"}, "6.00"},       // a red-letter line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.amount) + " " + c.tax);
+        std::vector<Money> known;
+        for (const char* k : c.known) known.push_back(yuan(k));
+        EXPECT_EQ(ledger::PercentOfTax(yuan(c.amount), yuan(c.tax), yuan(c.current), known).toString(2), c.percent);
+    }
 }

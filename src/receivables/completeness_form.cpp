@@ -151,6 +151,10 @@ frm日常应收数据完整性核对::frm日常应收数据完整性核对(Db& d
 }
 
 bool frm日常应收数据完整性核对::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Grid1 && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu) {
+        Grid1_MouseUp(Qt::RightButton);  // the menu key asks what the right button asks
+        return true;
+    }
     if (watched == Grid1 && event->type() == QEvent::KeyRelease) {
         Grid1_KeyUp(static_cast<QKeyEvent*>(event)->key());
     } else if (watched == Grid1->viewport() && event->type() == QEvent::MouseButtonRelease) {

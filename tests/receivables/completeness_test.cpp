@@ -391,6 +391,15 @@ TEST_F(CompletenessScreen, RightClickOffersTheExport) {
     EXPECT_EQ(dlg->Text1[1]->text(), "核对表");
     EXPECT_EQ(dlg->SourceGrid, f.Grid1);
     delete dlg;
+    // The menu key on the grid asks the same, for a clerk at the keyboard.
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    QTest::keyClick(f.Grid1, Qt::Key_Menu);
+    EXPECT_EQ(ui.lastText(), "是否要输出到Execl文件?");
+    dlg = dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel"));
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->SourceGrid, f.Grid1);
+    delete dlg;
 }
 
 TEST_F(CompletenessScreen, TheMenuEntriesOpenBothScreens) {

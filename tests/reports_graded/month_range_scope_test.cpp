@@ -368,6 +368,15 @@ TEST_F(MonthRangeScreenTest, TheUnitTabRunsAndPrints) {
     auto* dlg = dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel"));
     ASSERT_NE(dlg, nullptr);
     delete dlg;
+    // The menu key on the grid asks the same, for a clerk at the keyboard.
+    ui.clear();
+    ui.answers = {MsgResult::Yes};
+    QTest::keyClick(f.Grd单元, Qt::Key_Menu);
+    EXPECT_EQ(ui.lastText(), "是否要输出到Execl文件?");
+    dlg = dynamic_cast<frmToExcel*>(FindOpenScreen("frmToExcel"));
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->SourceGrid, f.Grd单元);
+    delete dlg;
 
     // Another building by the arrow key: the units of the building before are cleared.
     ASSERT_TRUE(ActivateWindow(&f));

@@ -188,7 +188,10 @@ Frm月报表::Frm月报表(Db& db, QWidget* parent) : ReportScreen(db, kRangeCap
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     printerSetup = [this](QPrinter& p) { return QPageSetupDialog(&p, this).exec() == QDialog::Accepted; };
-    for (FlexGrid* grid : {Grd单元, Grd楼, MSFlexGrid1}) grid->viewport()->installEventFilter(this);
+    for (FlexGrid* grid : {Grd单元, Grd楼, MSFlexGrid1}) {
+        grid->viewport()->installEventFilter(this);
+        grid->installEventFilter(this);
+    }
     maximizeWhenActive();
     Form_Load();
     // A tab's report stands under its own choices and the shared ones.
@@ -377,5 +380,12 @@ bool Frm月报表::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease)
         for (FlexGrid* grid : {Grd单元, Grd楼, MSFlexGrid1})
             if (watched == grid->viewport()) Grd_MouseUp(grid, static_cast<QMouseEvent*>(event)->button());
+    // The menu key asks what the right button asks.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu)
+        for (FlexGrid* grid : {Grd单元, Grd楼, MSFlexGrid1})
+            if (watched == grid) {
+                Grd_MouseUp(grid, Qt::RightButton);
+                return true;
+            }
     return ReportScreen::eventFilter(watched, event);
 }

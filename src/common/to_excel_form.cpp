@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -45,6 +46,7 @@ frmToExcel::frmToExcel(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Grid1);
     connect(Grid1, &FlexGrid::cellClicked, this, [this](int, int col) { Grid1_Click(col); });
     connect(Grid1, &FlexGrid::cellDoubleClicked, this, [this](int, int col) { Grid1_DblClick(col); });
+    Grid1->installEventFilter(this);
     connect(Grid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) { Grid1_Click(col); });
     connect(Grid1->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int col) { Grid1_DblClick(col); });
@@ -140,6 +142,17 @@ void frmToExcel::Grid1_Click(int col) {
 void frmToExcel::Grid1_DblClick(int col) {
     if (col < 0 || col >= Grid1->cols()) return;
     Grid1->setTextMatrix(1, col, QString());
+}
+
+// Space ticks the current column, or unticks a ticked one: the keyboard's click and double click.
+bool frmToExcel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Grid1 && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+        const int col = Grid1->col();
+        if (Grid1->textMatrix(1, col).isEmpty()) Grid1_Click(col);
+        else Grid1_DblClick(col);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmToExcel::Toolbar1_ButtonClick(const QString& key) {

@@ -42,6 +42,9 @@ public:
     QStatusBar* StatusBar1;
     QProgressBar* ProgressBar1;   // shown while a long export is written
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QString lastError_;
 };

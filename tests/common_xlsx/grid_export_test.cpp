@@ -385,6 +385,15 @@ TEST_F(GridExport, TheDialogIsWorkedByKeyboard) {
     dlg.show();
     ASSERT_TRUE(ActivateWindow(&dlg));
     dlg.Grid1->setFocus();
+    // Space unticks the current column and ticks it again; 金额 is left unticked.
+    ASSERT_EQ(dlg.Grid1->col(), 0);
+    PressKey(dlg.Grid1, Qt::Key_Space);
+    EXPECT_EQ(dlg.Grid1->textMatrix(1, 0), QString());
+    PressKey(dlg.Grid1, Qt::Key_Space);
+    EXPECT_EQ(dlg.Grid1->textMatrix(1, 0), QStringLiteral("√"));
+    PressKey(dlg.Grid1, Qt::Key_Right);
+    PressKey(dlg.Grid1, Qt::Key_Space);
+    EXPECT_EQ(dlg.Grid1->textMatrix(1, 1), QString());
     auto tabTo = [](QWidget* target) {
         for (int i = 0; i < 20 && FocusedWidget() != target; ++i)
             PressKey(Qt::Key_Tab);
@@ -396,7 +405,8 @@ TEST_F(GridExport, TheDialogIsWorkedByKeyboard) {
     ASSERT_TRUE(tabTo(dlg.Toolbar1->widgetForAction(dlg.Toolbar1->actions().value(0))));
     PressKey(Qt::Key_Return);
     EXPECT_TRUE(ui.lastText().startsWith(QStringLiteral("已输出到Excel文件"))) << ui.lastText().toStdString();
-    EXPECT_EQ(ReadSheet(path, QStringLiteral("收费")).text(4, 0), QStringLiteral("物业费"));
+    const XlsxSheet sheet = ReadSheet(path, QStringLiteral("收费"));
+    EXPECT_EQ(RowTexts(sheet, 4, 2), QStringList({QStringLiteral("物业费"), QString()}));
 }
 
 // Every amount of a grid goes into both dialogs' workbooks as a number shown with two

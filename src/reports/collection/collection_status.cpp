@@ -50,7 +50,10 @@ namespace {
 struct StatusMonth {
     bool charged = false, collecting = false;
     Money due, collected;
-    QString latest;  // the latest collection day of the month's collected rows
+    // The latest collection day of the month's collected rows, as the cut-off compares it, and
+    // as shown: a date of no known form shows as it stands.
+    QDate latestOn;
+    QString latest;
 };
 struct StatusHousehold {
     qint64 id = 0;
@@ -134,8 +137,12 @@ CollectionStatusResult CollectionStatus(Db& db, const CollectionStatusRun& run, 
             if (StatusCollected(row, run.cutoff)) {
                 m.collecting = true;
                 m.collected += row.amount;
-                const QString day = ReportDay(row.collectedOn);
-                if (day > m.latest) m.latest = day;
+                const QDate on = StoredDateAsCompared(row.collectedOn);
+                if (m.latest.isEmpty() || on > m.latestOn) {
+                    m.latestOn = on;
+                    m.latest = ReportDay(row.collectedOn);
+                    if (m.latest.isEmpty()) m.latest = TextOf(row.collectedOn).trimmed();
+                }
             }
             if (progress && ++read % 5000 == 0) progress->checkStop();
         }

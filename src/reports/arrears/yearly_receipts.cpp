@@ -97,8 +97,9 @@ ReportTable YearlyReceiptsDetail(Db& db, const YearlyReceiptsRun& run, const QSt
     ReportTable out;
     out.format = kYearlyReceiptsDetailFormat;
     QVariantList params;
-    QString sql = QStringLiteral("SELECT ") + RoomAddressShiSql(QStringLiteral("l"), QStringLiteral("s")) +
-                  QStringLiteral(", y.姓名, s.建筑面积, SUM(w.ZJ_JE)") + YearlyCounted(run, {office}, params);
+    // Each household's sum first, on few columns; then the rows of one room, name and area
+    // together (the grouping of many texts is done on the households, not on their receivables).
+    QString sql = QStringLiteral("WITH paid AS (SELECT w.ZH_ID, SUM(w.ZJ_JE) AS je") + YearlyCounted(run, {office}, params);
     // Of the cell's charge year, or of any (a row without a valid month is in no cell).
     if (year) {
         sql += QStringLiteral(" AND %1 = ?").arg(YearlyYear());
@@ -106,6 +107,9 @@ ReportTable YearlyReceiptsDetail(Db& db, const YearlyReceiptsRun& run, const QSt
     } else {
         sql += QStringLiteral(" AND ") + ledger::states::HasChargeMonthSql(QStringLiteral("w"));
     }
+    sql += QStringLiteral(" GROUP BY w.ZH_ID) SELECT ") + RoomAddressShiSql(QStringLiteral("l"), QStringLiteral("s")) +
+           QStringLiteral(", y.姓名, s.建筑面积, SUM(p.je) FROM paid p JOIN 业主表 y ON y.ZH_ID = p.ZH_ID "
+                          "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID");
     sql += QStringLiteral(" GROUP BY l.地址1, l.字1, l.地址2, l.字2, l.地址3, l.字3, l.地址4, l.字4, s.室, y.姓名, s.建筑面积 ORDER BY ") +
            BuildingOrderSql(QStringLiteral("l")) +
            QStringLiteral(", length(COALESCE(s.室, '')), COALESCE(s.室, ''), y.姓名 NULLS FIRST, s.建筑面积 NULLS FIRST");

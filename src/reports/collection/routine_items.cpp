@@ -4,6 +4,7 @@
 #include "common/values.h"
 #include "ledger/states.h"
 #include "reports/frame/report_runner.h"
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -36,14 +37,32 @@ std::vector<RoutineHousehold> SpreadCollections(Db& db, const RoutineItemsRun& r
     std::vector<RoutineHousehold> out;
     if (withoutMonth) *withoutMonth = 0;
     if (run.buildings.isEmpty() && run.rooms.isEmpty()) return out;
+    const auto scope = [&](QVariantList& params) {
+        return u'(' + ReportKeysSql(QStringLiteral("s.L_ID"), run.buildings, params) + QStringLiteral(" OR ") +
+               ReportKeysSql(QStringLiteral("y.S_ID"), run.rooms, params) + u')';
+    };
+    // The households of the rooms with their names and room texts, read once: the sums below
+    // are grouped on keys alone, not on the texts of every receivable.
+    struct Payer {
+        qint64 room = 0;
+        QString name, roomText;
+    };
+    QHash<qint64, Payer> payers;
+    {
+        QVariantList params;
+        QString sql = QStringLiteral("SELECT y.ZH_ID, y.S_ID, y.姓名, ") + AddressSql(QStringLiteral("l")) +
+                      QStringLiteral(" || COALESCE(s.室, '') || '室' FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID "
+                                     "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ");
+        sql += scope(params);
+        QSqlQuery q = db.exec(sql, params);
+        while (q.next()) payers.insert(q.value(0).toLongLong(), {q.value(1).toLongLong(), TextOf(q.value(2)), TextOf(q.value(3))});
+    }
+    if (progress) progress->checkStop();
     QVariantList params;
-    QString sql = QStringLiteral("SELECT y.S_ID, w.ZH_ID, y.姓名, w.ZJ_CNY, w.ZJ_LX, SUM(w.ZJ_JE), MAX(w.发票号码), ") +
-                  AddressSql(QStringLiteral("l")) +
-                  QStringLiteral(" || COALESCE(s.室, '') || '室', COUNT(*) FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID "
-                                 "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE (");
-    sql += ReportKeysSql(QStringLiteral("s.L_ID"), run.buildings, params);
-    sql += QStringLiteral(" OR ") + ReportKeysSql(QStringLiteral("y.S_ID"), run.rooms, params);
-    sql += QStringLiteral(") AND ") + run.dates.sql(QStringLiteral("w.ZJ_SKRQ"), params);
+    QString sql = QStringLiteral("SELECT y.S_ID, w.ZH_ID, w.ZJ_CNY, w.ZJ_LX, SUM(w.ZJ_JE), MAX(w.发票号码), COUNT(*) "
+                                 "FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID WHERE ");
+    sql += scope(params);
+    sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("w.ZJ_SKRQ"), params);
     sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("w.收款方式"), params);
     if (!run.cashier.isEmpty()) {
         sql += QStringLiteral(" AND w.收款人 = ?");
@@ -51,35 +70,37 @@ std::vector<RoutineHousehold> SpreadCollections(Db& db, const RoutineItemsRun& r
     }
     sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("w.ZJ_LX"), params);
     sql += QStringLiteral(" AND ") + run.natures.sql(QStringLiteral("w.FWXZ_DH"), params);
-    sql += QStringLiteral(" GROUP BY y.S_ID, w.ZH_ID, y.姓名, w.ZJ_CNY, w.ZJ_LX, ") + AddressSql(QStringLiteral("l")) +
-           QStringLiteral(", s.室 ORDER BY y.S_ID, w.ZH_ID");
+    // Ordered as grouped, so that the grouping's order serves (by room and household).
+    sql += QStringLiteral(" GROUP BY y.S_ID, w.ZH_ID, w.ZJ_CNY, w.ZJ_LX ORDER BY y.S_ID, w.ZH_ID, w.ZJ_CNY, w.ZJ_LX");
     QStringList itemCodes;
     for (const ReportCode& c : run.itemColumns) itemCodes << c.code;
     StreamedQuery q = db.execStreamed(sql, params);
     qint64 rowsRead = 0;
     while (q.next()) {
         if (progress && ++rowsRead % 2000 == 0) progress->checkStop();
-        const int column = SpreadColumn(TextOf(q.value(3)), run.year());
+        const qint64 household = q.value(1).toLongLong();
+        const auto payer = payers.constFind(household);
+        if (payer == payers.cend()) continue;  // a room outside any building
+        const int column = SpreadColumn(TextOf(q.value(2)), run.year());
         if (column < 0) {
-            if (withoutMonth) *withoutMonth += q.value(8).toLongLong();
+            if (withoutMonth) *withoutMonth += q.value(6).toLongLong();
             continue;
         }
-        const qint64 household = q.value(1).toLongLong();
         if (out.empty() || out.back().household != household) {
             RoutineHousehold h;
             h.household = household;
-            h.room = q.value(0).toLongLong();
-            h.roomText = TextOf(q.value(7));
+            h.room = payer->room;
+            h.roomText = payer->roomText;
+            h.name = payer->name;
             h.items.resize(size_t(itemCodes.size()));
             out.push_back(std::move(h));
         }
         RoutineHousehold& h = out.back();
-        h.name = TextOf(q.value(2));
-        const QString invoice = TextOf(q.value(6));
+        const QString invoice = TextOf(q.value(5));
         if (invoice > h.invoice) h.invoice = invoice;
-        const Money amount = Money::FromVariant(q.value(5));
+        const Money amount = Money::FromVariant(q.value(4));
         RoutineAdd(h.months[size_t(column - kSpreadFirst)], amount);
-        const int item = int(itemCodes.indexOf(TextOf(q.value(4))));
+        const int item = int(itemCodes.indexOf(TextOf(q.value(3))));
         if (item >= 0) RoutineAdd(h.items[size_t(item)], amount);
     }
     return out;

@@ -70,12 +70,6 @@ QString DailyReceiptSql(const Db& db, const DailyCollectionRun& run, const Recei
     return QStringLiteral("SELECT * FROM (%1) x ORDER BY x.book%2, x.number%2, x.payer%2, x.line").arg(sql, bytes);
 }
 
-// An amount cell as ReportAmount writes it.
-void DailyAmountCell(ReportRows& rows, Money m) {
-    if (m.raw() % 100 == 0) rows.appendAmount(m.raw() / 100);
-    else rows.appendText(ReportAmount(m));
-}
-
 }  // namespace
 
 DailyCollectionRows ListDailyCollections(Db& db, const DailyCollectionRun& run, ReportProgress* progress) {
@@ -176,11 +170,11 @@ ReportTable DailyCollectionTable(const DailyCollectionRows& rows) {
         cells.appendCount(qint64(i) + 1);
         for (const QString* text : {&r.book, &r.number, &r.payer, &r.address, &r.item, &std::as_const(bracketed)})
             cells.appendText(*text);
-        if (r.amount) DailyAmountCell(cells, *r.amount);
+        if (r.amount) AppendReportAmount(cells, *r.amount);
         else cells.appendText({});
-        if (r.tax) DailyAmountCell(cells, *r.tax);
+        if (r.tax) AppendReportAmount(cells, *r.tax);
         else cells.appendText({});
-        DailyAmountCell(cells, r.income());
+        AppendReportAmount(cells, r.income());
         for (const QString* text : {&r.issuedOn, &r.issuer, &r.collectedOn, &r.cashier}) cells.appendText(*text);
     }
     if (!rows.empty()) {

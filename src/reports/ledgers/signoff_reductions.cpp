@@ -70,7 +70,6 @@ ReportTable SignoffReductionTable(const std::vector<SignoffReductionRow>& rows) 
         for (int k = 0; k < 3; ++k) cells[10 + k] = sums[k].toString(2);
         t.mark(t.add(cells), QColor(), 1, 1, true);
     };
-    const auto text = [](const std::optional<Money>& m) { return m ? m->toString(2) : QString(); };
     QString current;
     bool any = false;
     for (const SignoffReductionRow& r : rows) {
@@ -85,8 +84,15 @@ ReportTable SignoffReductionTable(const std::vector<SignoffReductionRow>& rows) 
             office[k] += amounts[k].value_or(Money());
             grand[k] += amounts[k].value_or(Money());
         }
-        t.add({QString::number(t.rows.size() + 1), r.officeName, r.household, r.number, r.type, r.typeDetail, r.nature,
-               r.item, r.from, r.to, text(r.before), text(r.after), text(r.reduced)});
+        // The cells as values (the grid and the export write their texts).
+        t.rows.startRow();
+        t.rows.appendCount(qint64(t.rows.size()));
+        for (const QString* cell : {&r.officeName, &r.household, &r.number, &r.type, &r.typeDetail, &r.nature, &r.item, &r.from, &r.to})
+            t.rows.appendText(*cell);
+        for (const std::optional<Money>& m : amounts) {
+            if (m) AppendReportAmount(t.rows, *m);
+            else t.rows.appendText({});
+        }
     }
     if (any) {
         sumRow(QStringLiteral("小计"), office);

@@ -28,8 +28,6 @@ QString DailyReceiptSql(const Db& db, const DailyCollectionRun& run, const Recei
     const QString columns = QStringLiteral(
         "COALESCE(t.入库单编号, '') AS book, %1 AS number, COALESCE(t.付款人, '') AS payer, t.地址, l.项目, l.摘要, l.金额, "
         "l.税额, t.开票日期, t.开票人, t.收款日期, t.收款人, l.ID AS line");
-    const QString numbers[] = {QStringLiteral("COALESCE(t.票据编号, '')"), QStringLiteral("COALESCE(t.票据编号, '') || '(预开)'"),
-                               QStringLiteral("COALESCE(t.票据编号, '') || '(预开收款)'")};
     // Each piece binds its values as it is written, so the text is built one piece a statement.
     QString sql;
     auto cashier = [&](const QString& column) {
@@ -38,34 +36,28 @@ QString DailyReceiptSql(const Db& db, const DailyCollectionRun& run, const Recei
         params << run.cashier;
     };
     const QString first = run.dates.from.toString(Qt::ISODate), after = run.dates.to.addDays(1).toString(Qt::ISODate);
-    auto part = [&](int n, const QString& dateColumn) {
-        if (n > 0) sql += QStringLiteral(" UNION ALL ");
-        sql += QStringLiteral("SELECT %1 AS part, ").arg(n) + columns.arg(numbers[n]);
-        sql += ReceiptLinesFrom(scope, run.items, params);
-        sql += QStringLiteral(" AND ") + run.dates.sql(dateColumn, params);
-    };
     // A receipt issued before it is paid shows its tax on its issue day and the rest on its
     // collection day. One issued on or after its collection day (a bulk invoice printed for
     // rows collected earlier) is no such receipt: its collection day shows it whole, as it
     // showed its rows before the receipt existed, and its issue day shows nothing.
-    // A: collected in the range, and not issued before it (or never dated as issued).
-    part(0, QStringLiteral("t.收款日期"));
-    sql += QStringLiteral(" AND (COALESCE(t.开票日期, '') = '' OR t.开票日期 >= ?)");
-    params << first;
+    // A and C, read in one pass over the range's collections: collected in the range, and not
+    // issued before it or never dated as issued (A), or issued before it (C, its number marked).
+    const QString issuedBefore = QStringLiteral("COALESCE(t.开票日期, '') <> '' AND t.开票日期 < ?");
+    sql += QStringLiteral("SELECT CASE WHEN %1 THEN 2 ELSE 0 END AS part, ").arg(issuedBefore) +
+           columns.arg(QStringLiteral("COALESCE(t.票据编号, '') || CASE WHEN %1 THEN '(预开收款)' ELSE '' END").arg(issuedBefore));
+    params << first << first;
+    sql += ReceiptLinesFrom(scope, run.items, params);
+    sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("t.收款日期"), params);
     sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("t.收款方式"), params);
     cashier(QStringLiteral("t.收款人"));
     // B: issued in the range, not collected yet or collected after it; whatever the method, by
     // its issuer.
-    part(1, QStringLiteral("t.开票日期"));
+    sql += QStringLiteral(" UNION ALL SELECT 1 AS part, ") + columns.arg(QStringLiteral("COALESCE(t.票据编号, '') || '(预开)'"));
+    sql += ReceiptLinesFrom(scope, run.items, params);
+    sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("t.开票日期"), params);
     sql += QStringLiteral(" AND (COALESCE(t.收款日期, '') = '' OR t.收款日期 >= ?)");
     params << after;
     cashier(QStringLiteral("t.开票人"));
-    // C: collected in the range, issued before it.
-    part(2, QStringLiteral("t.收款日期"));
-    sql += QStringLiteral(" AND COALESCE(t.开票日期, '') <> '' AND t.开票日期 < ?");
-    params << first;
-    sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("t.收款方式"), params);
-    cashier(QStringLiteral("t.收款人"));
     const QString bytes = db.dialect().isPostgres() ? QStringLiteral(" COLLATE \"C\"") : QString();
     return QStringLiteral("SELECT * FROM (%1) x ORDER BY x.book%2, x.number%2, x.payer%2, x.line").arg(sql, bytes);
 }

@@ -27,7 +27,7 @@ std::optional<Money> DailyShown(const QVariant& v) {
 QString DailyReceiptSql(const Db& db, const DailyCollectionRun& run, const ReceiptScope& scope, QVariantList& params) {
     const QString columns = QStringLiteral(
         "COALESCE(t.入库单编号, '') AS book, %1 AS number, COALESCE(t.付款人, '') AS payer, t.地址, l.项目, l.摘要, l.金额, "
-        "l.税额, t.开票日期, t.开票人, t.收款日期, t.收款人, l.ID AS line");
+        "l.税额, t.开票日期, t.开票人, t.收款日期, t.收款人, l.ID AS line, t.ID AS receipt");
     // Each piece binds its values as it is written, so the text is built one piece a statement.
     QString sql;
     auto cashier = [&](const QString& column) {
@@ -74,15 +74,38 @@ DailyCollectionRows ListDailyCollections(Db& db, const DailyCollectionRun& run, 
         QVariantList params;
         const QString sql = DailyReceiptSql(db, run, scope, params);
         StreamedQuery q = db.execStreamed(sql, params);
+        qint64 lastReceipt = -1;
+        int lastPart = -1;
         while (q.next()) {
             DailyCollectionRow r;
             const int part = q.value(0).toInt();
+            const qint64 receipt = q.value(14).toLongLong();
+            // A receipt's lines come together: the receipt's own cells are read on its first.
+            const bool sameReceipt = receipt == lastReceipt && part == lastPart && !out.empty();
+            lastReceipt = receipt;
+            lastPart = part;
             r.part = part == 0 ? DailyCollectionRow::Collected
                                : part == 1 ? DailyCollectionRow::PreIssued : DailyCollectionRow::PreIssuedCollected;
-            r.book = texts.shared(TextOf(q.value(1)), 1);
-            r.number = texts.sharedWithLast(TextOf(q.value(2)), 2);
-            r.payer = texts.shared(TextOf(q.value(3)), 3);
-            r.address = texts.shared(TextOf(q.value(4)), 4);
+            if (sameReceipt) {
+                const DailyCollectionRow& before = out.back();
+                r.book = before.book;
+                r.number = before.number;
+                r.payer = before.payer;
+                r.address = before.address;
+                r.issuedOn = before.issuedOn;
+                r.issuer = before.issuer;
+                r.collectedOn = before.collectedOn;
+                r.cashier = before.cashier;
+            } else {
+                r.book = texts.shared(TextOf(q.value(1)), 1);
+                r.number = texts.sharedWithLast(TextOf(q.value(2)), 2);
+                r.payer = texts.shared(TextOf(q.value(3)), 3);
+                r.address = texts.shared(TextOf(q.value(4)), 4);
+                r.issuedOn = texts.shared(ReportDay(q.value(9)), 7);
+                r.issuer = texts.shared(TextOf(q.value(10)), 8);
+                r.collectedOn = texts.shared(ReportDay(q.value(11)), 9);
+                r.cashier = texts.shared(TextOf(q.value(12)), 10);
+            }
             r.item = texts.shared(TextOf(q.value(5)), 5);
             r.summary = texts.shared(TextOf(q.value(6)), 6);
             const std::optional<Money> amount = DailyShown(q.value(7)), tax = DailyShown(q.value(8));
@@ -100,10 +123,6 @@ DailyCollectionRows ListDailyCollections(Db& db, const DailyCollectionRun& run, 
                 r.tax = Money();
                 break;
             }
-            r.issuedOn = texts.shared(ReportDay(q.value(9)), 7);
-            r.issuer = texts.shared(TextOf(q.value(10)), 8);
-            r.collectedOn = texts.shared(ReportDay(q.value(11)), 9);
-            r.cashier = texts.shared(TextOf(q.value(12)), 10);
             r.order = q.value(13).toLongLong();
             out.push_back(std::move(r));
             if (progress && out.size() % 1000 == 0) {

@@ -10,8 +10,6 @@
 namespace {
 const QColor kRoutineTotalBack(128, 204, 0);
 
-QString RoutineCell(const std::optional<Money>& m) { return m ? ReportAmount(*m) : QString(); }
-
 void RoutineAdd(std::optional<Money>& cell, Money amount) { cell = cell.value_or(Money()) + amount; }
 }  // namespace
 
@@ -113,20 +111,30 @@ ReportTable RoutineItemsTable(const std::vector<RoutineHousehold>& rows, const R
     for (const ReportCode& c : run.itemColumns) t.format += QStringLiteral("|>") + c.name;
     const int cols = kSpreadItemsFrom + int(run.itemColumns.size());
     std::vector<Money> sums(static_cast<size_t>(cols));
+    // The cells as values (the grid and the export write their texts); a cell no amount went
+    // into stays empty.
+    const auto cell = [&t](const std::optional<Money>& m) {
+        if (m) AppendReportAmount(t.rows, *m);
+        else t.rows.appendText({});
+    };
     auto add = [&](size_t i) {
         const RoutineHousehold& h = rows[i];
-        QStringList r{QString::number(i + 1), h.roomText, h.name, h.invoice};
+        t.rows.startRow();
+        t.rows.appendCount(qint64(i) + 1);
+        for (const QString* text : {&h.roomText, &h.name, &h.invoice}) t.rows.appendText(*text);
         for (size_t m = 0; m < h.months.size(); ++m) {
-            r << RoutineCell(h.months[m]);
+            cell(h.months[m]);
             sums[m + kSpreadFirst] += h.months[m].value_or(Money());
         }
-        r << ReportAmount(h.total());
-        sums[kSpreadTotal] += h.total();
+        const Money total = h.total();
+        AppendReportAmount(t.rows, total);
+        sums[kSpreadTotal] += total;
         for (size_t k = 0; k < h.items.size(); ++k) {
-            r << RoutineCell(h.items[k]);
+            cell(h.items[k]);
             sums[kSpreadItemsFrom + k] += h.items[k].value_or(Money());
         }
-        t.add(r);
+        // As many cells as the header has columns.
+        for (int c = kSpreadItemsFrom + int(h.items.size()); c < cols; ++c) t.rows.appendText({});
     };
     if (order.empty())
         for (size_t i = 0; i < rows.size(); ++i) add(i);

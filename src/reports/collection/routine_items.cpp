@@ -39,27 +39,31 @@ std::vector<RoutineHousehold> SpreadCollections(Db& db, const RoutineItemsRun& r
         return u'(' + ReportKeysSql(QStringLiteral("s.L_ID"), run.buildings, params) + QStringLiteral(" OR ") +
                ReportKeysSql(QStringLiteral("y.S_ID"), run.rooms, params) + u')';
     };
-    // The households of the rooms with their names and room texts, read once: the sums below
-    // are grouped on keys alone, not on the texts of every receivable.
+    // SQLite groups the rows on their keys alone and reads the households' names and room texts
+    // once; PostgreSQL groups the rows with their texts, which it splits over its workers (the
+    // grouping of the narrow keys it plans on one process).
+    const bool pg = db.dialect().isPostgres();
     struct Payer {
         qint64 room = 0;
         QString name, roomText;
     };
     QHash<qint64, Payer> payers;
-    {
+    const QString roomText = AddressSql(QStringLiteral("l")) + QStringLiteral(" || COALESCE(s.室, '') || '室'");
+    if (!pg) {
         QVariantList params;
-        QString sql = QStringLiteral("SELECT y.ZH_ID, y.S_ID, y.姓名, ") + AddressSql(QStringLiteral("l")) +
-                      QStringLiteral(" || COALESCE(s.室, '') || '室' FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID "
-                                     "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ");
+        QString sql = QStringLiteral("SELECT y.ZH_ID, y.S_ID, y.姓名, ") + roomText +
+                      QStringLiteral(" FROM 业主表 y JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ");
         sql += scope(params);
         QSqlQuery q = db.exec(sql, params);
         while (q.next()) payers.insert(q.value(0).toLongLong(), {q.value(1).toLongLong(), TextOf(q.value(2)), TextOf(q.value(3))});
+        if (progress) progress->checkStop();
     }
-    if (progress) progress->checkStop();
     QVariantList params;
-    QString sql = QStringLiteral("SELECT y.S_ID, w.ZH_ID, w.ZJ_CNY, w.ZJ_LX, SUM(w.ZJ_JE), MAX(w.发票号码), COUNT(*) "
-                                 "FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID WHERE ");
-    sql += scope(params);
+    QString sql = QStringLiteral("SELECT y.S_ID, w.ZH_ID, w.ZJ_CNY, w.ZJ_LX, SUM(w.ZJ_JE), MAX(w.发票号码), COUNT(*)");
+    if (pg) sql += QStringLiteral(", y.姓名, ") + roomText;
+    sql += QStringLiteral(" FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID");
+    if (pg) sql += QStringLiteral(" JOIN 楼表 l ON l.L_ID = s.L_ID");
+    sql += QStringLiteral(" WHERE ") + scope(params);
     sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("w.ZJ_SKRQ"), params);
     sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("w.收款方式"), params);
     if (!run.cashier.isEmpty()) {
@@ -68,8 +72,10 @@ std::vector<RoutineHousehold> SpreadCollections(Db& db, const RoutineItemsRun& r
     }
     sql += QStringLiteral(" AND ") + run.items.sql(QStringLiteral("w.ZJ_LX"), params);
     sql += QStringLiteral(" AND ") + run.natures.sql(QStringLiteral("w.FWXZ_DH"), params);
-    // Ordered as grouped, so that the grouping's order serves (by room and household).
-    sql += QStringLiteral(" GROUP BY y.S_ID, w.ZH_ID, w.ZJ_CNY, w.ZJ_LX ORDER BY y.S_ID, w.ZH_ID, w.ZJ_CNY, w.ZJ_LX");
+    // By room and household (SQLite: ordered as grouped, so that the grouping's order serves).
+    sql += pg ? QStringLiteral(" GROUP BY y.S_ID, w.ZH_ID, y.姓名, w.ZJ_CNY, w.ZJ_LX, ") + AddressSql(QStringLiteral("l")) +
+                    QStringLiteral(", s.室 ORDER BY y.S_ID, w.ZH_ID")
+              : QStringLiteral(" GROUP BY y.S_ID, w.ZH_ID, w.ZJ_CNY, w.ZJ_LX ORDER BY y.S_ID, w.ZH_ID, w.ZJ_CNY, w.ZJ_LX");
     QStringList itemCodes;
     for (const ReportCode& c : run.itemColumns) itemCodes << c.code;
     StreamedQuery q = db.execStreamed(sql, params);
@@ -77,8 +83,8 @@ std::vector<RoutineHousehold> SpreadCollections(Db& db, const RoutineItemsRun& r
     while (q.next()) {
         if (progress && ++rowsRead % 2000 == 0) progress->checkStop();
         const qint64 household = q.value(1).toLongLong();
-        const auto payer = payers.constFind(household);
-        if (payer == payers.cend()) continue;  // a room outside any building
+        const auto payer = pg ? payers.cend() : payers.constFind(household);
+        if (!pg && payer == payers.cend()) continue;  // a room outside any building
         const int column = SpreadColumn(TextOf(q.value(2)), run.year());
         if (column < 0) {
             if (withoutMonth) *withoutMonth += q.value(6).toLongLong();
@@ -87,9 +93,9 @@ std::vector<RoutineHousehold> SpreadCollections(Db& db, const RoutineItemsRun& r
         if (out.empty() || out.back().household != household) {
             RoutineHousehold h;
             h.household = household;
-            h.room = payer->room;
-            h.roomText = payer->roomText;
-            h.name = payer->name;
+            h.room = q.value(0).toLongLong();
+            h.roomText = pg ? TextOf(q.value(8)) : payer->roomText;
+            h.name = pg ? TextOf(q.value(7)) : payer->name;
             h.items.resize(size_t(itemCodes.size()));
             out.push_back(std::move(h));
         }

@@ -117,10 +117,20 @@ ReportTable YearlyReceiptsDetail(Db& db, const YearlyReceiptsRun& run, const QSt
     Money total;
     while (q.next()) {
         const QVariant area = q.value(2), amount = q.value(3);
-        const QString shown = amount.isNull() ? QString() : ReportAmount(Money::FromVariant(amount));
-        out.add({QString::number(out.rows.size() + 1), TextOf(q.value(0)), TextOf(q.value(1)),
-                 area.isNull() ? QString() : QString::number(area.toDouble()), shown});
-        if (!shown.isEmpty()) total += Money::Parse(shown);
+        // The cells as values (the grid and the export write their texts); the amount as shown,
+        // two decimals, which the total adds.
+        out.rows.startRow();
+        out.rows.appendCount(qint64(out.rows.size()));
+        out.rows.appendText(TextOf(q.value(0)));
+        out.rows.appendText(TextOf(q.value(1)));
+        out.rows.appendText(area.isNull() ? QString() : QString::number(area.toDouble()));
+        if (amount.isNull()) {
+            out.rows.appendText({});
+        } else {
+            const Money shown = Money::FromVariant(amount).RoundTo(2);
+            AppendReportAmount(out.rows, shown);
+            total += shown;
+        }
     }
     if (!out.rows.empty()) {
         const int row = out.add({QString(), QStringLiteral("合计"), QString(), QString(), ReportAmount(total)});

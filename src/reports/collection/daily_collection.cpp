@@ -59,6 +59,8 @@ QString DailyReceiptSql(const Db& db, const DailyCollectionRun& run, const Recei
     params << after;
     cashier(QStringLiteral("t.开票人"));
     const QString bytes = db.dialect().isPostgres() ? QStringLiteral(" COLLATE \"C\"") : QString();
+    // SQLite merges the parts, each in its order (a list of the columns would have it sort them
+    // all once more). The line's key orders the lines and is not read: their order is the rows'.
     return QStringLiteral("SELECT * FROM (%1) x ORDER BY x.book%2, x.number%2, x.payer%2, x.line").arg(sql, bytes);
 }
 
@@ -77,17 +79,17 @@ DailyCollectionRows ListDailyCollections(Db& db, const DailyCollectionRun& run, 
         qint64 lastReceipt = -1;
         int lastPart = -1;
         while (q.next()) {
-            DailyCollectionRow r;
             const int part = q.value(0).toInt();
             const qint64 receipt = q.value(14).toLongLong();
             // A receipt's lines come together: the receipt's own cells are read on its first.
             const bool sameReceipt = receipt == lastReceipt && part == lastPart && !out.empty();
             lastReceipt = receipt;
             lastPart = part;
+            DailyCollectionRow& r = out.emplace_back();  // the rows before stay where they are
             r.part = part == 0 ? DailyCollectionRow::Collected
                                : part == 1 ? DailyCollectionRow::PreIssued : DailyCollectionRow::PreIssuedCollected;
             if (sameReceipt) {
-                const DailyCollectionRow& before = out.back();
+                const DailyCollectionRow& before = out[out.size() - 2];
                 r.book = before.book;
                 r.number = before.number;
                 r.payer = before.payer;
@@ -123,8 +125,7 @@ DailyCollectionRows ListDailyCollections(Db& db, const DailyCollectionRun& run, 
                 r.tax = Money();
                 break;
             }
-            r.order = q.value(13).toLongLong();
-            out.push_back(std::move(r));
+            r.order = qint64(out.size());
             if (progress && out.size() % 1000 == 0) {
                 progress->setDone(qint64(out.size()));
                 progress->checkStop();

@@ -310,9 +310,13 @@ double DesksAtOnce(const DeskArgs& a, const QString& database) {
     }
     QElapsedTimer clock;
     clock.start();
-    for (auto& p : children) p->write("go\n");
+    // QProcess writes when asked to wait: each desk gets its word at once.
     for (auto& p : children) {
+        p->write("go\n");
         p->closeWriteChannel();
+        p->waitForBytesWritten(-1);
+    }
+    for (auto& p : children) {
         p->waitForFinished(-1);
         if (p->exitCode() != 0) throw DbError(-1, QStringLiteral("a desk failed"));
     }

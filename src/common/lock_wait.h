@@ -101,7 +101,8 @@ auto WaitingForLocks(Db& db, const LockWaitOptions& options, Save&& save) -> dec
         try {
             return save();
         } catch (const DbError& e) {
-            if (!IsLockWait(e)) throw;
+            // Tried again only when the attempt left nothing open behind it.
+            if (!IsLockWait(e) || db.transactionLevel() > 0) throw;
         }
         wait.pause();
     }

@@ -171,7 +171,7 @@ class Wait::State {
 public:
     State(Db& db, const LockWaitOptions& o) : db(db), options(o), window(o.window) { since.start(); }
     ~State() {
-        box.reset();
+        delete box.data();  // unless its window took it along
         if (arrow) QApplication::restoreOverrideCursor();
     }
     Db& db;
@@ -179,7 +179,7 @@ public:
     QPointer<QWidget> window;
     QElapsedTimer since;
     std::unique_ptr<HolderWatch> watch;
-    std::unique_ptr<WaitBox> box;
+    QPointer<WaitBox> box;
     QEventLoop* loop = nullptr;
     bool cancelled = false, arrow = false;
 
@@ -192,12 +192,12 @@ public:
     void say() {
         if (!box) {
             QWidget* parent = window ? window->window() : QApplication::activeWindow();
-            box = std::make_unique<WaitBox>(parent, [this] {
+            box = new WaitBox(parent, [this] {
                 cancelled = true;
                 if (loop) loop->quit();
             });
             // The pointer of a busy save would say that nothing can be clicked.
-            if (QApplication::overrideCursor()) {
+            if (!arrow && QApplication::overrideCursor()) {
                 QApplication::setOverrideCursor(Qt::ArrowCursor);
                 arrow = true;
             }

@@ -309,8 +309,8 @@ void Db::setLockTimeout(int ms) {
 }
 
 QString ConnectionApplicationName() {
-    // Letters, digits, "." and "-" of the machine's name: nothing that libpq's options would take
-    // apart, within the 63 bytes the server keeps.
+    // The ASCII letters and digits, ".", "-" and "_" of the machine's name: nothing that libpq's
+    // options would take apart, within the 63 bytes the server keeps.
     QString host;
     for (const QChar c : QSysInfo::machineHostName())
         if (c.isLetterOrNumber() && c.unicode() < 128) host += c;

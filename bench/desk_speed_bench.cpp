@@ -32,6 +32,8 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <algorithm>
+#include <ctime>
+#include <unistd.h>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -264,6 +266,27 @@ std::vector<double> SettleHouseholds(Db& db, int count) {
     return ms;
 }
 
+// CPU time of this process, and of the PostgreSQL session serving `db` (read from /proc, the
+// server on this machine), in ms: figures that the machine's other work does not swell.
+double ClientCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+double ServerCpuMs(Db& db) {
+    if (!db.dialect().isPostgres()) return 0;
+    const qint64 pid = db.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray stat = f.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+struct CpuSpent {
+    double client = 0, server = 0;
+};
+
 double Sum(const std::vector<double>& v) {
     double s = 0;
     for (double x : v) s += x;
@@ -330,26 +353,39 @@ void RunOn(const DeskArgs& a, const QString& backend) {
     const char* name = backend == QLatin1String("pg") ? "pg" : "sqlite";
     if (wanted("desk")) {
         std::vector<double> best;
+        CpuSpent cpu;
         for (int run = 0; run < a.runs; ++run) {
             auto scratch = MakeScratch(a, backend);
             std::unique_ptr<Db> db = Db::Open(CompanyBenchSpec(scratch->database));
-            const std::vector<double> ms = CollectAtDesk(*db, EstateHouseholds(*db, kDeskOffice), 0, 1, a.receipts, DeskBook(0));
+            const QList<qint64> households = EstateHouseholds(*db, kDeskOffice);
+            const double client = ClientCpuMs(), server = ServerCpuMs(*db);
+            const std::vector<double> ms = CollectAtDesk(*db, households, 0, 1, a.receipts, DeskBook(0));
+            const CpuSpent spent{ClientCpuMs() - client, ServerCpuMs(*db) - server};
             if (best.empty() || Sum(ms) < Sum(best)) best = ms;
+            if (run == 0 || spent.client + spent.server < cpu.client + cpu.server) cpu = spent;
         }
-        std::printf("desk %s: %d receipts, %.3f ms a receipt, %.0f receipts/s (first %.2f ms, median %.3f ms)\n", name,
-                    int(best.size()), Sum(best) / best.size(), best.size() / (Sum(best) / 1000.0), best.front(), Median(best));
+        std::printf("desk %s: %d receipts, %.3f ms a receipt, %.0f receipts/s (first %.2f ms, median %.3f ms; CPU %.3f ms client + "
+                    "%.3f ms server a receipt)\n",
+                    name, int(best.size()), Sum(best) / best.size(), best.size() / (Sum(best) / 1000.0), best.front(), Median(best),
+                    cpu.client / best.size(), cpu.server / best.size());
         std::fflush(stdout);
     }
     if (wanted("settle")) {
         std::vector<double> best;
+        CpuSpent cpu;
         for (int run = 0; run < a.runs; ++run) {
             auto scratch = MakeScratch(a, backend);
             std::unique_ptr<Db> db = Db::Open(CompanyBenchSpec(scratch->database));
+            const double client = ClientCpuMs(), server = ServerCpuMs(*db);
             const std::vector<double> ms = SettleHouseholds(*db, a.settlements);
+            const CpuSpent spent{ClientCpuMs() - client, ServerCpuMs(*db) - server};
             if (best.empty() || Sum(ms) < Sum(best)) best = ms;
+            if (run == 0 || spent.client + spent.server < cpu.client + cpu.server) cpu = spent;
         }
-        std::printf("settle %s: %d households, %.3f ms a settlement (first %.2f ms, median %.3f ms)\n", name, int(best.size()),
-                    Sum(best) / best.size(), best.front(), Median(best));
+        std::printf("settle %s: %d households, %.3f ms a settlement (first %.2f ms, median %.3f ms; CPU %.3f ms client + %.3f ms "
+                    "server a settlement)\n",
+                    name, int(best.size()), Sum(best) / best.size(), best.front(), Median(best), cpu.client / best.size(),
+                    cpu.server / best.size());
         std::fflush(stdout);
     }
     if (wanted("desks") && backend == QLatin1String("pg")) {

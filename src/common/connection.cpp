@@ -1,7 +1,7 @@
 #include "common/connection.h"
 #include "common/db.h"
 #include "common/schema.h"
-#include "common/schema_conform.h"
+#include "common/conform_record.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include <QCoreApplication>

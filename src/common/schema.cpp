@@ -1,6 +1,7 @@
 #include "common/schema.h"
 #include "common/schema_income.h"
 #include "common/db.h"
+#include "common/conform_record.h"
 #include "common/schema_conform.h"
 #include "common/schema_dependents.h"
 #include <QMutex>

@@ -37,8 +37,10 @@ void Open(const std::function<void(const QString&)>& waiting, const std::functio
     Db& made = *db;
     if (gLoadDemoDataIfNew) start.afterCreate = [&made] { LoadDemoData(made); };
     const bool built = EnsureSchema(*db, start);
-    // The values an upgrade left as they stood are named to the one who started it.
-    const ConformLeft left = built ? ConformLeftValues(*db) : ConformLeft{};
+    // A record of the bringing to form that a start ended while writing, or could not write, is
+    // written again from the tables (the values left are named after the login, to a post that
+    // administers the system: ShowConformNotice).
+    ConformWriteOutstandingRecords(*db, waiting, pause, built);
     gConn = std::move(db);
     // The connection goes before Qt's connection registry and drivers do.
     static bool hooked = false;
@@ -46,7 +48,6 @@ void Open(const std::function<void(const QString&)>& waiting, const std::functio
         hooked = true;
         qAddPostRoutine(CloseAtQtExit);
     }
-    if (!left.lines.isEmpty()) ShowLines(left.text, QStringLiteral("数据整理"), left.lines);
 }
 }
 

@@ -512,10 +512,27 @@ ConformLeft ConformLeftValues(Db& db) {
     ConformLeft out;
     if (!db.tableExists(QStringLiteral("tv_conform_log"))) return out;
     const bool pg = db.dialect().isPostgres();
-    const QString left = QStringLiteral("substr(%1.结果, 1, 3) = '未整理'");
+    // The newest record of each value left, in a work table: one read of the log (through its
+    // index of the values left where the upgrade made it), whatever its size.
+    const QString work = db.dialect().tempTable(QStringLiteral("tv_conform_left"));
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(work));
+    db.exec(QStringLiteral("CREATE TEMP TABLE tv_conform_left AS SELECT l.ID, l.整理时间, l.数据表, l.列, l.主键, l.原值, l.结果 FROM tv_conform_log l "
+                           "WHERE l.ID IN (SELECT MAX(m.ID) FROM tv_conform_log m WHERE substr(m.结果, 1, 3) = '未整理' "
+                           "GROUP BY m.数据表, m.列, m.主键)"));
+    struct Drop {
+        Db& db;
+        QString work;
+        ~Drop() {
+            try {
+                db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(work));
+            } catch (const DbError&) {
+            }
+        }
+    } drop{db, work};
+    db.exec(QStringLiteral("CREATE INDEX ix_tv_conform_left ON tv_conform_left (数据表, 列)"));
     QList<std::pair<QString, QString>> pairs;
     {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT l.数据表, l.列 FROM tv_conform_log l WHERE ") + left.arg(QStringLiteral("l")));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT 数据表, 列 FROM tv_conform_left"));
         while (q.next()) pairs.append({q.value(0).toString(), q.value(1).toString()});
     }
     qint64 count = 0;
@@ -539,10 +556,7 @@ ConformLeft ConformLeftValues(Db& db) {
                 stands = QStringLiteral("EXISTS (SELECT 1 FROM %1 t WHERE %2 AND %3)").arg(table, match, same);
             }
         }
-        // The newest record of each value.
-        const QString where = QStringLiteral("FROM tv_conform_log l WHERE l.数据表 = ? AND l.列 = ? AND %1 AND l.ID = (SELECT MAX(m.ID) FROM "
-                                             "tv_conform_log m WHERE m.数据表 = l.数据表 AND m.列 = l.列 AND m.主键 = l.主键 AND %2) AND %3")
-                                  .arg(left.arg(QStringLiteral("l")), left.arg(QStringLiteral("m")), stands);
+        const QString where = QStringLiteral("FROM tv_conform_left l WHERE l.数据表 = ? AND l.列 = ? AND %1").arg(stands);
         count += db.scalar(QStringLiteral("SELECT COUNT(*) ") + where, {table, column}).toLongLong();
         QSqlQuery q = db.exec(QStringLiteral("SELECT l.ID, l.整理时间, l.主键, l.原值, l.结果 ") + where + QStringLiteral(" ORDER BY l.ID LIMIT %1").arg(kNamed),
                               {table, column});

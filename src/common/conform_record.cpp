@@ -394,6 +394,12 @@ QString LeftWords(const QString& table, const QString& key, const QString& colum
 void ConformRecordRun(Db& db, const QString& time) {
     db.exec(QStringLiteral("INSERT INTO tv_conform_runs (整理时间) SELECT ? WHERE NOT EXISTS (SELECT 1 FROM tv_conform_runs WHERE 整理时间 = ?)"),
             {time, time});
+    // The runs of an earlier version, whose record was a CSV file that a start ending under it may
+    // have cut and that Excel misreads: their workbooks are written too. Their times are found by
+    // steps through the log's index, not by a read of the whole log.
+    db.exec(QStringLiteral("INSERT INTO tv_conform_runs (整理时间) WITH RECURSIVE t(v) AS (SELECT MIN(整理时间) FROM tv_conform_log UNION ALL "
+                           "SELECT (SELECT MIN(l.整理时间) FROM tv_conform_log l WHERE l.整理时间 > t.v) FROM t WHERE t.v IS NOT NULL) "
+                           "SELECT t.v FROM t WHERE t.v IS NOT NULL AND NOT EXISTS (SELECT 1 FROM tv_conform_runs r WHERE r.整理时间 = t.v)"));
 }
 
 QString ConformRecordFileName(const QString& time) {

@@ -17,7 +17,8 @@ class Db;
 // Excel's rows of a sheet.
 constexpr int kConformSheetRows = 1048576;
 
-// The run's row, in the upgrade's transaction: its record is still to write.
+// The run's row, in the upgrade's transaction: its record is still to write; so are those of the
+// runs an earlier version recorded in tv_conform_log alone (with a CSV file).
 void ConformRecordRun(Db& db, const QString& time);
 // "数据整理记录-<YYYYMMDD-HHMMSS>.xlsx" of the run of that time ("YYYY-MM-DD HH:MM:SS").
 QString ConformRecordFileName(const QString& time);

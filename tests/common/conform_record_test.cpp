@@ -87,6 +87,11 @@ TEST_F(ConformRecordTest, AStartEndedWhileWritingTheRecordLeavesTheNextStartWrit
     makeOlder();
     for (int month = 1; month <= 12; ++month) receivable(qPrintable(QStringLiteral("2024%1").arg(month, 2, 10, QChar(u'0'))), "10.005");
     store(receivable("202501", "20.00"), "ZJ_SKRQ", "2024年3月15日");
+    // An earlier version's run, recorded in the table and in a CSV file (cut or not, and misread).
+    const QString earlier = QStringLiteral("2024-12-01 09:00:00");
+    db().exec("INSERT INTO tv_conform_log (整理时间, 数据表, 主键, 列, 原值, 新值, 结果) VALUES (?, 'WYZJ', '1', 'ZJ_HM', '00000001 ', "
+              "'00000001', '已整理')",
+              {earlier});
     SchemaStart start;
     start.waiting = [](const QString& words) {
         if (words.startsWith(QStringLiteral("正在写数据整理记录"))) throw StartEnded();
@@ -96,7 +101,7 @@ TEST_F(ConformRecordTest, AStartEndedWhileWritingTheRecordLeavesTheNextStartWrit
     const QString time = lastRun();
     const qint64 logged = db().scalar("SELECT COUNT(*) FROM tv_conform_log WHERE 整理时间 = ?", {time}).toLongLong();
     ASSERT_GE(logged, 13);
-    EXPECT_EQ(ConformRecordsToWrite(db()), QStringList{time});
+    EXPECT_EQ(ConformRecordsToWrite(db()), (QStringList{earlier, time}));
     EXPECT_FALSE(QFile::exists(recordPath(time)));
 
     ConformRecordOptions halfWay;
@@ -104,7 +109,7 @@ TEST_F(ConformRecordTest, AStartEndedWhileWritingTheRecordLeavesTheNextStartWrit
         if (written == 5) throw XlsxError(QStringLiteral("磁盘已满"));
     };
     EXPECT_THROW(ConformWriteRecord(db(), time, halfWay), XlsxError);
-    EXPECT_EQ(ConformRecordsToWrite(db()), QStringList{time});
+    EXPECT_EQ(ConformRecordsToWrite(db()), (QStringList{earlier, time}));
     EXPECT_FALSE(QFile::exists(recordPath(time)));
     // What a start killed under an earlier write leaves: a cut file under the name (as one
     // written in place leaves it) and the temporary file beside it.
@@ -132,6 +137,7 @@ TEST_F(ConformRecordTest, AStartEndedWhileWritingTheRecordLeavesTheNextStartWrit
     EXPECT_TRUE(said.last().startsWith(QStringLiteral("正在写数据整理记录"))) << said.last().toStdString();
     const XlsxSheet rows = ReadSheet(recordPath(time), QStringLiteral("逐条记录"));
     EXPECT_EQ(rows.rowCount() - 1, logged);
+    EXPECT_EQ(Rows(ReadSheet(recordPath(earlier), QStringLiteral("逐条记录"))), QStringList{earlier + "|WYZJ|1|ZJ_HM||00000001 |00000001|已整理"});
     EXPECT_TRUE(Rows(rows).filter(QStringLiteral("|ZJ_SKRQ|")).join(u'\n').contains(QStringLiteral("2024年3月15日")));
     // The start after that writes nothing again.
     const QDateTime written = QFileInfo(recordPath(time)).lastModified();

@@ -327,6 +327,7 @@ void MarkWritten(Db& db, const QString& time, const QVariant& file) {
 }
 
 QString WritingWords(qint64 written, qint64 total) {
+    if (total == 0) return QStringLiteral("正在写数据整理记录，请稍候……");
     return QStringLiteral("正在写数据整理记录（已写 %1 行，共 %2 行），请稍候……").arg(written).arg(total);
 }
 // The words now and then, not at every row.

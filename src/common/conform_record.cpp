@@ -328,10 +328,21 @@ void MarkWritten(Db& db, const QString& time, const QVariant& file) {
 
 QString WritingWords(qint64 written, qint64 total) {
     if (total == 0) return QStringLiteral("正在写数据整理记录，请稍候……");
+    if (written == total) return QStringLiteral("正在写数据整理记录（%1 行都已写入，正在压缩文件），请稍候……").arg(total);
     return QStringLiteral("正在写数据整理记录（已写 %1 行，共 %2 行），请稍候……").arg(written).arg(total);
 }
-// The words now and then, not at every row.
-bool WordsDue(qint64 written, qint64 total) { return written % kProgressRows == 0 || written == total; }
+// The words now and then, not at every row, and each once.
+std::function<void(qint64, qint64)> SayingHowFar(const std::function<void(const QString&)>& waiting) {
+    if (!waiting) return {};
+    auto said = std::make_shared<QString>();
+    return [waiting, said](qint64 written, qint64 total) {
+        if (written % kProgressRows != 0 && written != total) return;
+        QString words = WritingWords(written, total);
+        if (words == *said) return;
+        *said = words;
+        waiting(words);
+    };
+}
 
 // The end of a write that a window's stop asked for.
 struct RecordStopped {};
@@ -444,9 +455,7 @@ QStringList ConformRecordsToWrite(Db& db) {
 }
 
 void ConformWriteRecordAfterUpgrade(Db& db, const QString& time, const std::function<void(const QString&)>& waiting) {
-    WriteRuns(db, {time}, [&](qint64 written, qint64 total) {
-        if (waiting && WordsDue(written, total)) waiting(WritingWords(written, total));
-    });
+    WriteRuns(db, {time}, SayingHowFar(waiting));
 }
 
 void ConformWriteOutstandingRecords(Db& db, const std::function<void(const QString&)>& waiting, const std::function<bool(int)>& pause,
@@ -457,9 +466,7 @@ void ConformWriteOutstandingRecords(Db& db, const std::function<void(const QStri
     if (runs.isEmpty()) return;
     const bool ownFile = db.dialect().isPostgres() || db.spec().database != QLatin1String(":memory:");
     if (!pause || !ownFile) {
-        WriteRuns(db, runs, [&](qint64 written, qint64 total) {
-            if (waiting && WordsDue(written, total)) waiting(WritingWords(written, total));
-        });
+        WriteRuns(db, runs, SayingHowFar(waiting));
         return;
     }
     // Off the window's thread, on a connection of its own; the window passes on the words.
@@ -479,7 +486,7 @@ void ConformWriteOutstandingRecords(Db& db, const std::function<void(const QStri
             std::unique_ptr<Db> own = Db::Open(spec, connectionName);
             WriteRuns(*own, runs, [shared](qint64 written, qint64 total) {
                 if (shared->stop) throw RecordStopped();
-                if (!WordsDue(written, total)) return;
+                if (written % kProgressRows != 0 && written != total) return;
                 QMutexLocker hold(&shared->mutex);
                 shared->words = WritingWords(written, total);
             });

@@ -28,8 +28,9 @@ struct ConformRecordOptions {
     int sheetRows = kConformSheetRows;
     // Empty: the program's folder.
     QString folder;
-    // Called at each row written with the rows written and the rows to write. It may throw to
-    // end the write: nothing then stands under the record's name and the run stays to write.
+    // Called at each row written with the rows written and the rows to write, then now and then
+    // while the workbook is compressed (the two equal). It may throw to end the write: nothing
+    // then stands under the record's name and the run stays to write.
     std::function<void(qint64 written, qint64 total)> progress;
 };
 

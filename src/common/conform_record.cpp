@@ -91,18 +91,29 @@ struct Content {
     qint64 rows = 0;      // tv_conform_log
     qint64 counted = 0;   // tv_conform_counts, rows of the sheet (one per cell of keys)
     qint64 unrated = 0;   // tv_income_unrated
+    // The rows of tv_income_unrated its upgrade named (the fill's time is the upgrade's, after the
+    // run's and before the next run's).
+    QString unratedWhere;
+    QVariantList unratedParams;
     bool empty() const { return rows + counted + unrated == 0; }
 };
 
 Content ContentOf(Db& db, const QString& time) {
     Content c;
+    const QVariant next = db.scalar(QStringLiteral("SELECT MIN(整理时间) FROM tv_conform_runs WHERE 整理时间 > ?"), {time});
+    c.unratedWhere = QStringLiteral("升级时间 >= ?");
+    c.unratedParams = {time};
+    if (!next.isNull()) {
+        c.unratedWhere += QStringLiteral(" AND 升级时间 < ?");
+        c.unratedParams << next;
+    }
     c.rows = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_conform_log WHERE 整理时间 = ?"), {time}).toLongLong();
     if (db.tableExists(QStringLiteral("tv_conform_counts"))) {
         StreamedQuery q = db.execStreamed(QStringLiteral("SELECT 主键 FROM tv_conform_counts WHERE 整理时间 = ?"), {time});
         while (q.next()) c.counted += KeyPieces(q.value(0).toString()).size();
     }
     if (db.tableExists(QStringLiteral("tv_income_unrated")))
-        c.unrated = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_income_unrated")).toLongLong();
+        c.unrated = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_income_unrated WHERE ") + c.unratedWhere, c.unratedParams).toLongLong();
     return c;
 }
 
@@ -273,9 +284,10 @@ QList<Series> RowSeries(Db& db, const QString& time, const Content& content) {
         unrated.widths = {10, 10, 10, 20, 14, 30};
         unrated.rows = content.unrated;
         unrated.next = std::make_shared<std::function<bool(XlsxRow&)>>(SeriesRead(db,
-                                  QStringLiteral("SELECT ZJ_ID, 管理处, ZJ_LX, ZJ_SKRQ, ZJ_JE, 升级时间 FROM tv_income_unrated "
-                                                 "ORDER BY ZJ_ID NULLS LAST, 升级时间 NULLS LAST"),
-                                  {}, content.unrated, [](const StreamedQuery& q, XlsxRow& cells) {
+                                  QStringLiteral("SELECT ZJ_ID, 管理处, ZJ_LX, ZJ_SKRQ, ZJ_JE, 升级时间 FROM tv_income_unrated WHERE %1 "
+                                                 "ORDER BY ZJ_ID NULLS LAST, 升级时间 NULLS LAST")
+                                      .arg(content.unratedWhere),
+                                  content.unratedParams, content.unrated, [](const StreamedQuery& q, XlsxRow& cells) {
                                       for (int c = 0; c < 6; ++c)
                                           PutText(cells, c, c == 4 ? AmountText(q.value(c)) : q.value(c).toString());
                                   }));

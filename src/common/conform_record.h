@@ -11,7 +11,7 @@ class Db;
 // "数据整理记录-<YYYYMMDD-HHMMSS>.xlsx", of text cells alone (nothing in it reads as a number, a
 // date or a formula): a summary sheet first (per table, column and rule: how many values,
 // changed and left), then the values recorded row by row (sheets split before Excel's limit),
-// the keys of the changes of notation counted by rule, and the collected rows an upgrade found
+// the keys of the changes of notation counted by rule, and the collected rows its upgrade found
 // no net-income rate for (tv_income_unrated).
 
 // Excel's rows of a sheet.

@@ -257,7 +257,11 @@ TEST_F(ConformRecordTest, TheWorkbookHoldsTextCellsAsStoredWithTheSummaryFirstAn
     db().exec("INSERT INTO tv_conform_counts (整理时间, 数据表, 列, 规则, 个数, 主键) VALUES (?, 'WYZJ', 'ZJ_SKRQ', '日期', 18000, ?), "
               "(?, 'WYZJ', 'GYD', '去掉空格', 2, '1-2')",
               {time, keys, time});
-    db().exec("INSERT INTO tv_income_unrated (ZJ_ID, 管理处, ZJ_LX, ZJ_SKRQ, ZJ_JE, 升级时间) VALUES (41, '01', '07', '2024-03-15', 123.45, '2025-06-01 00:30:00')");
+    // The rows the run's upgrade named, not those of another.
+    ConformRecordRun(db(), QStringLiteral("2025-07-01 10:00:00"));
+    db().exec("INSERT INTO tv_income_unrated (ZJ_ID, 管理处, ZJ_LX, ZJ_SKRQ, ZJ_JE, 升级时间) VALUES (41, '01', '07', '2024-03-15', 123.45, "
+              "'2025-06-01 08:31:10'), (42, '01', '07', '2024-03-16', 1, '2025-06-01 08:00:00'), (43, '01', '07', '2024-03-17', 2, "
+              "'2025-07-01 10:01:00')");
 
     ConformRecordOptions options;
     options.sheetRows = 5;  // a heading and four rows
@@ -305,7 +309,7 @@ TEST_F(ConformRecordTest, TheWorkbookHoldsTextCellsAsStoredWithTheSummaryFirstAn
         joined += cells[4];
     }
     EXPECT_EQ(joined, keys);
-    EXPECT_EQ(Rows(sheets[4], 0), (QStringList{"ZJ_ID|管理处|ZJ_LX|ZJ_SKRQ|ZJ_JE|升级时间", "41|01|07|2024-03-15|123.45|2025-06-01 00:30:00"}));
+    EXPECT_EQ(Rows(sheets[4], 0), (QStringList{"ZJ_ID|管理处|ZJ_LX|ZJ_SKRQ|ZJ_JE|升级时间", "41|01|07|2024-03-15|123.45|2025-06-01 08:31:10"}));
 
     // As a spreadsheet program reads the rows: every cell text, none a number or a formula's result.
     const QString csv = SpreadsheetCsv(path, 2);

@@ -32,4 +32,5 @@ public:
 private:
     QList<SchemaSetAside> saved_;  // in the order they are made
     QStringList tables_;     // the program's tables they stand on, for the words
+    bool storesRows_ = false;  // a column of the company's stores whole rows of one
 };

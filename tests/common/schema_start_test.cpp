@@ -221,10 +221,18 @@ TEST_F(SchemaStartTest, AnUpgradedDatabaseHoldsWhatANewOneHolds) {
 }
 
 // PostgreSQL: another workstation's open read of the receivables holds the upgrade back; the
-// start says what it waits for, and upgrades once the read has ended.
+// start says what it waits for, naming where the workstation comes from (a session of the
+// server's own socket, which has no address, is not named), and upgrades once the read has ended.
 TEST_F(SchemaStartTest, AnUpgradeSaysWhichTablesUseItWaitsFor) {
     if (!isPostgres()) GTEST_SKIP() << "SQLite's build takes the file's write lock, which a read does not hold back";
     makeOlder();
+    ConnectionSpec socket = db().spec();
+    socket.host = db().scalar("SHOW unix_socket_directories").toString().section(u',', 0, 0).trimmed();
+    ASSERT_FALSE(socket.host.isEmpty()) << "the test server must take connections on a socket of its own as well";
+    std::unique_ptr<Db> local = Db::Open(socket, QStringLiteral("tv_local_read"));
+    std::optional<Transaction> localRead(std::in_place, *local);
+    local->exec("SELECT COUNT(*) FROM WYZJ");
+    ASSERT_TRUE(local->scalar("SELECT client_addr IS NULL FROM pg_stat_activity WHERE pid = pg_backend_pid()").toBool());
     std::atomic<bool> reading{false}, endRead{false};
     const ConnectionSpec spec = db().spec();
     std::thread other([&] {
@@ -246,7 +254,10 @@ TEST_F(SchemaStartTest, AnUpgradeSaysWhichTablesUseItWaitsFor) {
     ASSERT_TRUE(WaitFor([&] { return reading.load(); }));
     RecordedStart start;
     start.goOn = [&] {
-        if (!start.words.isEmpty() && start.words.first().startsWith(QStringLiteral("正在等待"))) endRead = true;
+        if (!start.words.isEmpty() && start.words.first().startsWith(QStringLiteral("正在等待"))) {
+            endRead = true;
+            localRead.reset();
+        }
         return true;
     };
     EXPECT_TRUE(EnsureSchema(db(), start.start()));

@@ -716,7 +716,7 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* co
         say();
         for (const QString& f : files) db.execScript(ReadResource(f));
     }
-    SchemaFillCollectedIncome(db, found);
+    SchemaFillCollectedIncome(db, found, upgrade);
     SchemaGeneratedRowsIndex(db);
     ConformKeepForm(db);
     dependents.remake(db);

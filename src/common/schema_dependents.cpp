@@ -97,21 +97,26 @@ QString NotOwnedHere(Db& db, const Found& f) {
     return QStringLiteral("%1（所有者 %2 在它的模式中无权建立对象，升级重建它后不能把它交还给 %2）").arg(what, owner);
 }
 
-// The row types of `relations` and the types over them (their arrays, domains, ranges, and
-// composite types and views with a column of one, to the end), each with its relation.
-QHash<qint64, qint64> RowTypesOf(Db& db, const QSet<qint64>& relations) {
+// The row types of `relations`, each with its relation: the type of each and its array, and with
+// `held` the types that hold one, as the server looks for them before it changes a table (domains
+// and ranges over one, composite types and views with a column of one, arrays of these, to the end).
+QHash<qint64, qint64> RowTypesOf(Db& db, const QSet<qint64>& relations, bool held) {
     QHash<qint64, qint64> out;
     if (relations.isEmpty()) return out;
-    QSqlQuery q = db.exec(QStringLiteral(
-                              "WITH RECURSIVE t(type, rel) AS ("
-                              "SELECT c.reltype, c.oid FROM pg_class c WHERE c.oid = ANY (CAST(? AS oid[])) AND c.reltype <> 0 "
-                              "UNION "
-                              "SELECT COALESCE(c.reltype, d.objid), t.rel FROM t "
-                              "JOIN pg_depend d ON d.refclassid = 'pg_type'::regclass AND d.refobjid = t.type "
-                              "LEFT JOIN pg_class c ON d.classid = 'pg_class'::regclass AND c.oid = d.objid AND c.relkind IN ('c', 'v') "
-                              "WHERE d.classid = 'pg_type'::regclass OR c.oid IS NOT NULL) "
-                              "SELECT type, MIN(rel) FROM t GROUP BY type"),
-                          {OidArray(relations)});
+    const QString own = QStringLiteral(
+        "SELECT c.reltype AS type, c.oid AS rel FROM pg_class c WHERE c.oid = ANY (CAST(? AS oid[])) AND c.reltype <> 0 "
+        "UNION SELECT t.typarray, c.oid FROM pg_class c JOIN pg_type t ON t.oid = c.reltype "
+        "WHERE c.oid = ANY (CAST(? AS oid[])) AND t.typarray <> 0");
+    QSqlQuery q = db.exec(held ? QStringLiteral("WITH RECURSIVE t(type, rel) AS (") + own +
+                                     QStringLiteral(" UNION "
+                                                    "SELECT COALESCE(c.reltype, d.objid), t.rel FROM t "
+                                                    "JOIN pg_depend d ON d.refclassid = 'pg_type'::regclass AND d.refobjid = t.type "
+                                                    "LEFT JOIN pg_class c ON d.classid = 'pg_class'::regclass AND c.oid = d.objid "
+                                                    "AND c.relkind IN ('c', 'v') "
+                                                    "WHERE d.classid = 'pg_type'::regclass OR c.oid IS NOT NULL) "
+                                                    "SELECT type, MIN(rel) FROM t GROUP BY type")
+                               : own,
+                          {OidArray(relations), OidArray(relations)});
     while (q.next()) out.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
     return out;
 }
@@ -253,18 +258,19 @@ void SchemaDependents::setAside(Db& db, const QStringList& tables) {
     // What stands on the tables, and on what stands on them, to the end: views by their rule
     // "_RETURN", functions by their body, rules of their own; and what stands on the row type of
     // a view set aside (a function returning its rows, a view casting to it). Anything else
-    // standing on an object to be set aside, or a policy reading a table, cannot be kept.
+    // standing on an object to be set aside (a type or a table's column over a view's row type
+    // among them), or a policy reading a table, cannot be kept.
     QHash<QString, Found> found;
     QStringList order;  // keys as found
     QStringList blockers;
     QSet<QString> usedTables;
     QSet<qint64> relations = roots, functions;
-    QHash<qint64, qint64> typeOf;  // a row type of a view set aside (or a type over it): the view
+    QHash<qint64, qint64> typeOf;  // a row type of a view set aside, or its array: the view
     while (!relations.isEmpty() || !functions.isEmpty()) {
         QSet<qint64> viewed;
         for (qint64 r : relations)
             if (!roots.contains(r)) viewed.insert(r);
-        const QHash<qint64, qint64> types = RowTypesOf(db, viewed);
+        const QHash<qint64, qint64> types = RowTypesOf(db, viewed, false);
         QSet<qint64> typeOids;
         for (auto it = types.begin(); it != types.end(); ++it) {
             typeOids.insert(it.key());
@@ -291,7 +297,7 @@ void SchemaDependents::setAside(Db& db, const QStringList& tables) {
             const QString cls = q.value(0).toString();
             const qint64 objid = q.value(1).toLongLong();
             const bool refIsType = q.value(10).toBool();
-            // A type stands for the view whose row type it is (or holds).
+            // A type stands for the view whose row type it is.
             const qint64 ref = refIsType ? typeOf.value(q.value(3).toLongLong()) : q.value(3).toLongLong();
             const bool refIsRelation = refIsType || q.value(2).toBool();
             const bool refIsRoot = refIsRelation && roots.contains(ref);
@@ -311,10 +317,9 @@ void SchemaDependents::setAside(Db& db, const QStringList& tables) {
             } else if (cls == QLatin1String("pg_proc") && q.value(8).toString() != u'a') {
                 f.kind = 'f';
                 f.oid = objid;
-            } else if (refIsType && (cls == QLatin1String("pg_type") || (cls == QLatin1String("pg_class") && q.value(12).toInt() > 0 &&
-                                                                         (q.value(11).toString() == u'c' || q.value(11).toString() == u'v' ||
-                                                                          found.contains(KeyOf('r', objid)))))) {
-                continue;  // a type over it, a column of a type or a view: followed with the type, or set aside
+            } else if (refIsType && cls == QLatin1String("pg_class") && q.value(12).toInt() > 0 &&
+                       (q.value(11).toString() == u'v' || q.value(11).toString() == u'm')) {
+                continue;  // a column of a view, which stands on the view by its rule
             } else {
                 // Keys of other tables, defaults, triggers, indexes and statistics of a table
                 // are kept by the server through the change of a column; a policy is not.
@@ -342,7 +347,7 @@ void SchemaDependents::setAside(Db& db, const QStringList& tables) {
         QSet<qint64> setAside;
         for (const Found& f : found)
             if (f.kind == 'r') setAside.insert(f.oid);
-        const QHash<qint64, qint64> types = RowTypesOf(db, roots);
+        const QHash<qint64, qint64> types = RowTypesOf(db, roots, true);
         QSet<qint64> typeOids;
         for (auto it = types.begin(); it != types.end(); ++it) typeOids.insert(it.key());
         QSqlQuery q = db.exec(QStringLiteral("SELECT c.oid, format('%I.%I', n.nspname, c.relname), a.attname, a.atttypid FROM pg_attribute a "

@@ -255,6 +255,18 @@ void SchemaDependents::setAside(Db& db, const QStringList& tables) {
             rootNames.insert(q.value(0).toLongLong(), name);
         }
     }
+    // A company's table that inherits one of them is changed with it.
+    if (!roots.isEmpty()) {
+        QSqlQuery q = db.exec(QStringLiteral("WITH RECURSIVE c(oid) AS (SELECT i.inhrelid FROM pg_inherits i WHERE i.inhparent = ANY (CAST(? AS oid[])) "
+                                             "UNION SELECT i.inhrelid FROM pg_inherits i JOIN c ON i.inhparent = c.oid) "
+                                             "SELECT c.oid, format('%I.%I', n.nspname, r.relname) FROM c JOIN pg_class r ON r.oid = c.oid "
+                                             "JOIN pg_namespace n ON n.oid = r.relnamespace"),
+                              {OidArray(roots)});
+        while (q.next()) {
+            roots.insert(q.value(0).toLongLong());
+            rootNames.insert(q.value(0).toLongLong(), q.value(1).toString());
+        }
+    }
     // What stands on the tables, and on what stands on them, to the end: views by their rule
     // "_RETURN", functions by their body, rules of their own; and what stands on the row type of
     // a view set aside (a function returning its rows, a view casting to it). Anything else

@@ -50,7 +50,8 @@ protected:
 // A company's views over WYZJ and 业主表 (and one over those) are kept through the upgrade that
 // changes those tables' columns, and read the same rows after it. On PostgreSQL, whose server
 // refuses to change a column a view reads, so are a materialized view with its index, a rule, a
-// function with a body of SQL, and the views' options, comments and grants.
+// function with a body of SQL, a view over a table that inherits WYZJ, and the views' options,
+// comments and grants.
 TEST_F(SchemaDependentsTest, ACompanysViewsOverTheProgramsTablesOutliveTheUpgrade) {
     makeOlder();
     fill();
@@ -67,6 +68,10 @@ TEST_F(SchemaDependentsTest, ACompanysViewsOverTheProgramsTablesOutliveTheUpgrad
     if (pg) {
         db().exec("COMMENT ON VIEW 单位_欠费业户 IS '催缴用'");
         db().exec("GRANT SELECT ON 单位_欠费业户 TO PUBLIC");
+        // A table of the company's that inherits WYZJ, which the server changes with it.
+        db().exec("CREATE TABLE 单位_旧账 (旧系统说明 text) INHERITS (WYZJ)");
+        db().exec("INSERT INTO 单位_旧账 (ZJ_ID, ZH_ID, ZJ_CNY, ZJ_JE, ZJ_SKRQ, 旧系统说明) VALUES (9001, 3, '202312', 60, '2024-01-05', '旧系统')");
+        db().exec("CREATE VIEW 单位_旧账月 AS SELECT ZJ_CNY, ZJ_JE, 旧系统说明 FROM ONLY 单位_旧账");
         db().exec("CREATE MATERIALIZED VIEW 单位_月欠 AS SELECT ZJ_CNY, SUM(ZJ_JE) AS 欠 FROM WYZJ GROUP BY ZJ_CNY");
         db().exec("CREATE INDEX 单位_月欠_月 ON 单位_月欠 (ZJ_CNY)");
         db().exec("CREATE FUNCTION 单位_欠款(h integer) RETURNS numeric LANGUAGE sql STABLE "
@@ -75,7 +80,8 @@ TEST_F(SchemaDependentsTest, ACompanysViewsOverTheProgramsTablesOutliveTheUpgrad
         db().exec("CREATE RULE 单位_记改价 AS ON UPDATE TO WYZJ WHERE NEW.ZJ_JE <> OLD.ZJ_JE "
                   "DO ALSO INSERT INTO 单位_改价记录 VALUES (OLD.ZJ_ID, OLD.ZJ_JE, NEW.ZJ_JE)");
         reads << std::pair<QString, QString>{"单位_月欠", "SELECT * FROM 单位_月欠 ORDER BY 欠"}
-              << std::pair<QString, QString>{"单位_欠款", "SELECT 单位_欠款(1), 单位_欠款(2)"};
+              << std::pair<QString, QString>{"单位_欠款", "SELECT 单位_欠款(1), 单位_欠款(2)"}
+              << std::pair<QString, QString>{"单位_旧账月", "SELECT * FROM 单位_旧账月"};
     }
     QList<QStringList> before;
     for (const auto& [name, sql] : reads) before << rows(sql);

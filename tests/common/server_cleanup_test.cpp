@@ -64,6 +64,12 @@ protected:
         EXPECT_TRUE(out.contains("made all\n")) << out.toStdString();
         if (kill) p.kill();
         EXPECT_TRUE(p.waitForFinished(kEventWaitMs));
+        // The server closes the killed program's sessions (and lets go of its lock) in its time.
+        if (kill)
+            EXPECT_TRUE(WaitFor([&] {
+                return !db().exists("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 2 AND objid = CAST(? AS oid)",
+                                    {r.pid});
+            }));
         out += QString::fromUtf8(p.readAllStandardOutput());
         if (!kill) EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
         for (const QString& line : out.split(u'\n'))

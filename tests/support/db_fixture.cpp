@@ -99,12 +99,20 @@ qint64 TestProcessPid(const QString& name) {
 }
 
 // A test process of this machine that is still running, or one on another that holds its lock.
+// The session of one that has just ended lets go of its lock as soon as the server closes it.
 bool TestProcessLives(Db& admin, qint64 pid) {
     if (pid <= 0 || pid > std::numeric_limits<int>::max()) return false;
     if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) return true;
-    if (!admin.scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kTestProcessLock, int(pid)}).toBool()) return true;
-    admin.exec(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"), {kTestProcessLock, int(pid)});
-    return false;
+    bool taken = false;
+    admin.exec(QStringLiteral("SET lock_timeout = '10s'"));
+    try {
+        admin.exec(QStringLiteral("SELECT pg_advisory_lock(?, ?)"), {kTestProcessLock, int(pid)});
+        taken = true;
+    } catch (const DbError&) {
+    }
+    admin.exec(QStringLiteral("RESET lock_timeout"));
+    if (taken) admin.exec(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"), {kTestProcessLock, int(pid)});
+    return !taken;
 }
 
 // The databases and roles of test processes that ended without dropping them.

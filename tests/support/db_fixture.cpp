@@ -131,8 +131,12 @@ void SweepDeadTestProcesses(Db& admin) {
         if (!lives.contains(pid)) lives.insert(pid, TestProcessLives(admin, pid));
         return !lives.value(pid);
     };
-    for (const QString& name : databases)
-        if (dead(name)) DropTestDatabase(admin, name);
+    for (const QString& name : databases) {
+        try {
+            if (dead(name)) DropTestDatabase(admin, name);
+        } catch (const DbError&) {
+        }  // another program sweeping it at the same time, say
+    }
     QStringList left;
     for (const QString& name : roles)
         if (dead(name)) left << name;  // of the tests' own names: safe to write into the statement

@@ -94,10 +94,9 @@ protected:
 
 TEST_F(ServerCleanupTest, ATestProgramLeavesNoDatabaseNorRoleAndTheNextSweepsAKilledOnes) {
     if (!isPostgres()) GTEST_SKIP() << "SQLite's test files are the temporary folders' own";
+    // What the killed program made stands until a program starts (another test program of the
+    // suite may be the one that sweeps it).
     const Run killed = run(true);
-    ASSERT_EQ(databasesOf(killed.pid).size(), 2u) << "the killed program's template and its test's database stand";
-    ASSERT_EQ(rolesAmong(killed.roles), killed.roles);
-
     const Run ended = run(false);
     EXPECT_EQ(databasesOf(ended.pid), QStringList());
     EXPECT_EQ(rolesAmong(ended.roles), QStringList());

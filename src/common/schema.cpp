@@ -1,6 +1,7 @@
 #include "common/schema.h"
 #include "common/schema_income.h"
 #include "common/db.h"
+#include "common/conform_record.h"
 #include "common/schema_conform.h"
 #include "common/schema_dependents.h"
 #include <QMutex>
@@ -52,6 +53,8 @@ const AddedColumn kAddedColumns[] = {
     {"单元抄表信息", "低读数确认人", "TEXT"},
     // The valid charge month, kept by the receivables' triggers (receivables_charge_month.*.sql).
     {"WYZJ", "有效收费年月", "TEXT", "fill_wyzj_charge_month"},
+    // The rule that judged a value of the record of the bringing to form (schema/conform.sql).
+    {"tv_conform_log", "规则", "TEXT"},
 };
 
 // The fills of the columns added.
@@ -695,6 +698,7 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* co
     if (upgrade) {
         say();
         conformed = ConformStoredValues(db);
+        ConformRecordRun(db, conformed->time);
     }
     QStringList rewritten;
     if (!byBytes.isEmpty()) {
@@ -732,7 +736,7 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* co
     EnsureQueryLogin(db, true);
     if (!upgrade && start.afterCreate) start.afterCreate();
     t->commit();
-    if (conformed) ConformWriteRecord(db, *conformed);
+    if (conformed) ConformWriteRecordAfterUpgrade(db, conformed->time, start.waiting);
     return true;
 }
 

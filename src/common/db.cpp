@@ -320,6 +320,16 @@ QString ConnectionApplicationName() {
     return (QStringLiteral("Tenvara ") + host).left(63);
 }
 
+QString SessionHolderText(const QString& address, const QString& applicationName) {
+    QString program = applicationName.trimmed();
+    const QString ours = ConnectionApplicationName().section(u' ', 0, 0) + u' ';
+    if (program.startsWith(ours)) program = program.mid(ours.size());
+    QStringList parts;
+    for (const QString& p : {address.trimmed(), program})
+        if (!p.isEmpty()) parts << p;
+    return parts.join(u' ');
+}
+
 bool Db::connectionBroken() {
     if (!db_.isOpen()) return true;
     PGconn* pg = DbPgHandle(db_);

@@ -347,6 +347,9 @@ constexpr int kTcpUserTimeoutMs = 60000;
 // The connection's application_name on PostgreSQL: the program and the workstation's name, which
 // another workstation's words name when it waits for this one (common/lock_wait.h).
 QString ConnectionApplicationName();
+// How the words of a wait name another session: its address and, for the program's own sessions,
+// its workstation ("192.168.1.20 PC-CASHIER2"); empty for one without either.
+QString SessionHolderText(const QString& address, const QString& applicationName);
 
 // The number of a failure because the connection to the database was lost.
 constexpr int kConnectionLostError = -2147467259;

@@ -246,6 +246,8 @@ SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableReques
         if (err.reason() == ledger::Refusal::ClosedPeriod) return closed(QStringLiteral("该月已封帐,不能处理!"), false);
         if (err.reason() == ledger::Refusal::FractionOfFen || err.reason() == ledger::Refusal::Invariant)
             return refuse(err.text(), AdjustField::Amount);
+        // A row a bank withholding batch holds: the ledger's words name it and its batch.
+        if (err.reason() == ledger::Refusal::Withheld) return refuse(err.text(), AdjustField::None);
         return refuse(err.reason() == ledger::Refusal::Gone ? kReceivableGoneText : kReceivableChangedText,
                       AdjustField::None);
     }
@@ -298,7 +300,9 @@ DeleteReceivableResult DeleteAdjustmentReceivable(Db& db, const DeleteReceivable
         ledger::Remove(db, ledger::Actor::At({}, {}, req.deptCode), *row,
                        {ledger::PeriodTest::DeptMonthAtOrAfter(req.deptCode), ledger::PeriodTest::DeptDate(req.deptCode)});
     } catch (const ledger::LedgerError& e) {
-        res.message = e.reason() == ledger::Refusal::Gone ? kReceivableGoneText : kReceivableChangedText;
+        res.message = e.reason() == ledger::Refusal::Gone       ? kReceivableGoneText
+                      : e.reason() == ledger::Refusal::Withheld ? e.text()
+                                                                : kReceivableChangedText;
         return res;
     }
     tx.commit();
@@ -372,7 +376,10 @@ BatchResult AdjRunBatch(Db& db, const ledger::Actor& actor, const QString& offic
             }
         } catch (const ledger::LedgerError& e) {
             res.stoppedAt = i;
-            res.message = e.reason() == ledger::Refusal::FractionOfFen ? e.text() : kReceivableChangedText;
+            res.stoppedRow = s;
+            res.message = e.reason() == ledger::Refusal::FractionOfFen || e.reason() == ledger::Refusal::Withheld
+                              ? e.text()
+                              : kReceivableChangedText;
             return res;
         }
     }

@@ -8,6 +8,7 @@
 #include "common/year_month.h"
 #include "ledger/receivables.h"
 #include "ledger/states.h"
+#include "ledger/withholding.h"
 #include "receivables/ledger.h"
 #include <QDate>
 #include <QRegularExpression>
@@ -358,6 +359,23 @@ BatchResult AdjRunBatch(Db& db, const ledger::Actor& actor, const QString& offic
         if (kind == AdjBatchKind::Amount && (!s.collected.isEmpty() || !s.receiptNo.isEmpty() || !s.settled.isEmpty()))
             return stop(QStringLiteral("已经收过款的应收金额不能调整！"), QStringLiteral("提醒"));
         stored << s;
+    }
+    // The rows a bank withholding batch holds, named together: their collection is the bank's.
+    if (kind == AdjBatchKind::Date) {
+        std::vector<qint64> ids;
+        for (const AdjustmentRow& s : stored)
+            if (s.zjId != 0) ids.push_back(s.zjId);
+        try {
+            ledger::RequireNotHeldByBank(db, ids, QStringLiteral("修改收款日期"));
+        } catch (const ledger::LedgerError& e) {
+            for (int i = 0; i < stored.size() && res.stoppedAt < 0; ++i)
+                if (stored[i].zjId == e.ids().value(0)) {
+                    res.stoppedAt = i;
+                    res.stoppedRow = stored[i];
+                }
+            res.message = e.text();
+            return res;
+        }
     }
     // Tested above with the screen's words; the ledger tests the office's closed month
     // again on each row's month, its collection date and the new date.

@@ -1064,7 +1064,7 @@ void Remove(Db& db, const Actor& actor, const Receivable& expected, const Closed
     const QString action = QStringLiteral("删除应收");
     // A row in a bank withholding line is the bank's while unpaid, and the line's once collected.
     if (expected.withholding) {
-        RequireOutsideWithholding(db, {expected.zjId}, action);
+        RequireNotHeldByBank(db, {expected.zjId}, action);
         TouchWithholdingLine(db, *expected.withholding);
     }
     RecvTestMonth(db, periods, expected.month, action, expected.zjId);
@@ -1074,7 +1074,7 @@ void Remove(Db& db, const Actor& actor, const Receivable& expected, const Closed
     where += RecvFreeGuard(expected, ps) + GuardKey(QStringLiteral("扣缴清单ID"), RecvKeyOrNull(expected.withholding), ps);
     db.exec(QStringLiteral("DELETE FROM WYZJ") + where, ps);
     if (db.lastAffected() != 1) {
-        RequireOutsideWithholding(db, {expected.zjId}, action);  // taken into a batch meanwhile
+        RequireNotHeldByBank(db, {expected.zjId}, action);  // taken into a batch meanwhile
         RecvThrowOne(db, expected.zjId, action);
     }
 }

@@ -269,8 +269,9 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
 // dates tested, with the other dates. A collected row gets the actor as 收款人/收款人ID
 // unless it names others. Returns the key.
 qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const ClosedPeriods& periods);
-// Deletes the row that is exactly `expected` (its withholding line included), in any state.
-// Tests `months` on its month and `dates` on its collection date.
+// Deletes the row that is exactly `expected` (its withholding line included), in any state
+// but one a withholding line holds (Withheld). Tests `months` on its month and `dates` on its
+// collection date.
 void Remove(Db& db, const Actor& actor, const Receivable& expected, const ClosedPeriods& periods);
 // Sets (or with an empty date clears, with payee and method, and the net income of a row on
 // no receipt) the collection date of a row whose collection date is still `expectedCollected`.

@@ -653,7 +653,8 @@ TEST_F(LedgerRecv, ARowInAWithholdingLineIsLeftToTheBank) {
 
 // A row the bank collected keeps its collection as its line has it: neither the adjustment
 // screens' collection date nor the free correction clears or moves its date, changes its
-// payment method or puts it on a receipt, and the desk does not collect it again; each refusal
+// payment method or puts it on a receipt, the desk does not collect it again and no screen
+// deletes it; each refusal
 // names it and its batch, the row left as it was. A change that leaves its collection alone
 // (a remark, its settlement) is saved.
 TEST_F(LedgerRecv, ARowTheBankCollectedKeepsItsCollection) {
@@ -683,6 +684,7 @@ TEST_F(LedgerRecv, ARowTheBankCollectedKeepsItsCollection) {
              });
          }},
         {"collected at the desk", [&](Db& d, qint64 id) { Collect(d, a, {{id, kSeen, {}}}, PaidInCash(), Rules()); }},
+        {"deleted as read", [&](Db& d, qint64 id) { Remove(d, a, *ReadReceivable(d, id), Rules()); }},
     };
     for (const auto& [name, act] : roads) {
         SCOPED_TRACE(name);

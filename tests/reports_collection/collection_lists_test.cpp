@@ -202,15 +202,30 @@ TEST_F(CollectionListsTest, TheListsEqualTheirRuleAfterEveryKindOfWrite) {
              t.commit();
          },
          "SJ10/00000006 80.00 | 80.00 | 80.00"},
-        {"a row no receipt holds written anew over an entry a copying tool left for it",
+        {"a row no receipt holds written again onto a number a receipt holds",
          {2024, 1, 30},
-         [&] { writtenAnewOverAStaleEntry("202502", "30.00", "2024-01-30", "SJ10", "00000010"); },
-         "SJ10/00000010 30.00 | 30.00 | 30.00"},
+         [&] {
+             receipt("SJ10", "00000010", "2024-01-30", "60.00");
+             const qint64 row = collected("202502", "60.00", "2024-01-30", "SJ10", "00000090");
+             writtenAgain("WYZJ", "ZJ_ID", row, "发票号码 = '00000010'");
+         },
+         " | 60.00 | 60.00"},
+        {"a row no receipt holds written again uncollected",
+         {2024, 1, 19},
+         [&] {
+             const qint64 row = collected("202503", "30.00", "2024-01-19", "SJ10", "00000091");
+             writtenAgain("WYZJ", "ZJ_ID", row, "ZJ_SKRQ = NULL");
+         },
+         " | 0.00 | 0.00"},
+        {"a row no receipt holds written anew over an entry a copying tool left for it",
+         {2024, 1, 17},
+         [&] { writtenAnewOverAStaleEntry("202504", "30.00", "2024-01-17", "SJ10", "00000012"); },
+         "SJ10/00000012 30.00 | 30.00 | 30.00"},
         {"a row its receipt holds written anew over an entry a copying tool left for it",
          {2024, 1, 18},
          [&] {
-             receipt("SJ10", "00000011", "2024-01-18", "40.00");
-             writtenAnewOverAStaleEntry("202503", "40.00", "2024-01-18", "SJ10", "00000011");
+             receipt("SJ10", "00000013", "2024-01-18", "40.00");
+             writtenAnewOverAStaleEntry("202505", "40.00", "2024-01-18", "SJ10", "00000013");
          },
          " | 40.00 | 40.00"},
     };

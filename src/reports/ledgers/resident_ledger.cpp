@@ -2,6 +2,7 @@
 #include "common/db.h"
 #include "common/text_order.h"
 #include "common/values.h"
+#include "reports/frame/report_data.h"
 #include "reports/frame/report_runner.h"
 #include <QSet>
 #include <QSqlQuery>
@@ -34,17 +35,17 @@ std::vector<ResidentLedgerRow> ReadResidentRows(Db& db, const QString& sql, cons
     std::vector<ResidentLedgerRow> out;
     QSqlQuery q = db.exec(sql, params);
     if (q.size() > 0) out.reserve(size_t(q.size()));
+    ReportTexts texts;  // natures and days repeat from row to row
     while (q.next()) {
-        ResidentLedgerRow r;
+        ResidentLedgerRow& r = out.emplace_back();
         r.address = TextOf(q.value(0));
         r.name = TextOf(q.value(1));
-        r.nature = TextOf(q.value(2));
-        r.moveIn = ReportDay(q.value(3));
-        r.chargeFrom = ReportDay(q.value(4));
+        r.nature = texts.shared(TextOf(q.value(2)), 0);
+        r.moveIn = texts.shared(ReportDay(q.value(3)), 1);
+        r.chargeFrom = texts.shared(ReportDay(q.value(4)), 2);
         r.area = ResidentArea(q.value(5));
         r.room = q.value(6).toLongLong();
         if (contact) r.contact = TextOf(q.value(7));
-        out.push_back(r);
     }
     return out;
 }

@@ -10,6 +10,9 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <functional>
 #include <tuple>
 
@@ -245,29 +248,73 @@ QString ValuesFromJson(const Dialect& dialect, const QStringList& names, const Q
     return QStringLiteral("SELECT %1 FROM json_each(?)").arg(columns.join(u','));
 }
 
-QString JsonRows(const Dialect& dialect, const std::vector<QVariantList>& rows) {
-    QJsonArray out;
-    for (const QVariantList& row : rows) {
-        QJsonObject o;
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            const QVariant& v = row[i];
-            const QString key = QStringLiteral("c%1").arg(i);
-            if (v.userType() == qMetaTypeId<Money>()) {
-                const Money m = v.value<Money>();
-                o.insert(key, dialect.isPostgres() ? QJsonValue(m.toString(4)) : QJsonValue(m.toDouble()));
-            } else if (v.isNull() || !v.isValid()) {
-                o.insert(key, QJsonValue::Null);
-            } else if (v.typeId() == QMetaType::QString) {
-                o.insert(key, v.toString());
-            } else if (v.typeId() == QMetaType::Double) {
-                o.insert(key, v.toDouble());
+namespace {
+void JsonText(QByteArray& out, const QString& text) {
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (uchar(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(uchar(c)));
+                out += escaped;
             } else {
-                o.insert(key, QJsonValue(v.toLongLong()));
+                out += c;
             }
         }
-        out.append(o);
     }
-    return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
+    out += '"';
+}
+
+void JsonNumber(QByteArray& out, double d) {
+    if (!std::isfinite(d)) out += "null";
+    else out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+}
+}  // namespace
+
+QString JsonRows(const Dialect& dialect, const std::vector<QVariantList>& rows) {
+    // Written straight as text: a document of objects built and then written cost a bulk
+    // invoicing more than the statements it feeds.
+    static const QByteArray keys[] = {"\"c0\":", "\"c1\":", "\"c2\":", "\"c3\":", "\"c4\":", "\"c5\":",
+                                      "\"c6\":", "\"c7\":", "\"c8\":", "\"c9\":", "\"c10\":", "\"c11\":",
+                                      "\"c12\":", "\"c13\":", "\"c14\":", "\"c15\":", "\"c16\":", "\"c17\":",
+                                      "\"c18\":", "\"c19\":"};
+    QByteArray out;
+    out.reserve(qsizetype(rows.size()) * 64 + 2);
+    out += '[';
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const QVariantList& row = rows[r];
+        if (r) out += ',';
+        out += '{';
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i) out += ',';
+            if (i < qsizetype(std::size(keys))) out += keys[i];
+            else out += "\"c" + QByteArray::number(i) + "\":";
+            const QVariant& v = row[i];
+            if (v.userType() == qMetaTypeId<Money>()) {
+                const Money m = v.value<Money>();
+                if (dialect.isPostgres()) JsonText(out, m.toString(4));
+                else JsonNumber(out, m.toDouble());
+            } else if (v.isNull() || !v.isValid()) {
+                out += "null";
+            } else if (v.typeId() == QMetaType::QString) {
+                JsonText(out, v.toString());
+            } else if (v.typeId() == QMetaType::Double) {
+                JsonNumber(out, v.toDouble());
+            } else {
+                out += QByteArray::number(v.toLongLong());
+            }
+        }
+        out += '}';
+    }
+    out += ']';
+    return QString::fromUtf8(out);
 }
 
 QList<RefusedRow> InWithholding(Db& db, const std::vector<qint64>& zjIds) {
@@ -486,8 +533,8 @@ void InvoiceWithheldMany(Db& db, const Actor& actor, const std::vector<WithheldI
                                                     QStringLiteral("number")},
                                      {QStringLiteral("BIGINT"), QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC"),
                                       QStringLiteral("BIGINT"), QStringLiteral("TEXT"), QStringLiteral("TEXT"), QStringLiteral("TEXT")});
-    // The receipts of about a thousand rows a statement.
-    constexpr size_t kRowsAStatement = 1000;
+    // The receipts of a few thousand rows a statement.
+    constexpr size_t kRowsAStatement = 2500;
     for (size_t from = 0, to = 0; from < invoices.size(); from = to) {
         size_t rowCount = 0;
         for (to = from; to < invoices.size() && (to == from || rowCount + invoices[to].rows.size() <= kRowsAStatement); ++to)
@@ -507,21 +554,35 @@ void InvoiceWithheldMany(Db& db, const Actor& actor, const std::vector<WithheldI
         }
         if (keys.empty()) continue;
         const QString rows = JsonRows(db.dialect(), values);
-        // Each row collected by the withholding and without a receipt.
+        // Each row as seen (its line, item and amount), collected by the withholding and without
+        // a receipt: the statement names every condition, so that every row written is the whole
+        // check. A row it left was refused as it stood before the statement (nothing else wrote
+        // it), and is named below; the caller's transaction is then undone.
+        QSet<qint64> updated;
+        {
+            QSqlQuery u = db.exec(QStringLiteral("WITH v AS (%1) UPDATE WYZJ SET 发票号码 = v.number, 票据入库单编号 = v.book, "
+                                                 "收入 = COALESCE(WYZJ.收入, v.income) FROM v "
+                                                 "WHERE WYZJ.ZJ_ID = v.zj AND WYZJ.扣缴清单ID = v.line AND WYZJ.ZJ_LX = v.item AND WYZJ.ZJ_JE = v.seen "
+                                                 "AND WYZJ.ZJ_SKRQ IS NOT NULL AND WYZJ.发票号码 IS NULL RETURNING WYZJ.ZJ_ID")
+                                      .arg(v),
+                                  {rows});
+            qsizetype written = 0;
+            while (u.next()) {
+                ++written;
+                updated.insert(u.value(0).toLongLong());
+            }
+            if (written == qsizetype(keys.size())) continue;
+        }
+        // Each row left: not collected by the withholding, or with a receipt already.
         QList<qint64> refused;
         QSqlQuery q = db.exec(QStringLiteral("WITH v AS (%1) SELECT w.ZJ_ID, w.ZJ_SKRQ, w.发票号码 FROM v JOIN WYZJ w ON w.ZJ_ID = v.zj "
                                              "ORDER BY w.ZJ_ID")
                                   .arg(v),
                               {rows});
         while (q.next())
-            if (q.value(1).isNull() || !q.value(2).isNull()) refused << q.value(0).toLongLong();
+            if (!updated.contains(q.value(0).toLongLong()) && (q.value(1).isNull() || !q.value(2).isNull()))
+                refused << q.value(0).toLongLong();
         if (!refused.isEmpty()) WithheldThrow(db, refused, QStringLiteral("票据"));
-        db.exec(QStringLiteral("WITH v AS (%1) UPDATE WYZJ SET 发票号码 = v.number, 票据入库单编号 = v.book, 收入 = COALESCE(WYZJ.收入, v.income) FROM v "
-                               "WHERE WYZJ.ZJ_ID = v.zj AND WYZJ.扣缴清单ID = v.line AND WYZJ.ZJ_LX = v.item AND WYZJ.ZJ_JE = v.seen "
-                               "AND WYZJ.ZJ_SKRQ IS NOT NULL AND WYZJ.发票号码 IS NULL")
-                    .arg(v),
-                {rows});
-        if (db.lastAffected() == qsizetype(keys.size())) continue;
         // Another workstation came in between: the rows not on their receipt now (a row on another
         // workstation's receipt is not on this one's).
         QSet<qint64> on;

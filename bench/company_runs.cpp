@@ -118,7 +118,7 @@ NewWithholdingBatch RunBatchOf(Db& db, const GeneratedCompany& c) {
 // Takes every batch back, with its receivables as they were (the bench's own undoing).
 void RunUndoBatches(Db& db) {
     Transaction t(db);
-    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = NULL, 收款方式 = NULL, 收款人 = NULL, 扣缴清单ID = NULL "
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = NULL, 收款方式 = NULL, 收款人 = NULL, 收入 = NULL, 扣缴清单ID = NULL "
                            "WHERE 扣缴清单ID IS NOT NULL"));
     db.exec(QStringLiteral("DELETE FROM 业主银行扣缴单清单"));
     db.exec(QStringLiteral("DELETE FROM 业主银行扣缴单"));
@@ -232,7 +232,10 @@ void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
         replyPath = WriteReturnFile(QDir::fromNativeSeparators(e.path), BatchLines(db, r.number));
         return r.number;
     };
-    // The bare reads the codes of column T, row n + 1 answering line n, and writes the outcome.
+    // The bare reads the codes of column T, row n + 1 answering line n, and writes the outcome:
+    // the batch confirmed, each line's result, its rows collected with their net income at the
+    // item's rate of their office (the confirmation's, whose shares of a line it does not work
+    // out) or freed.
     auto bare = [&](const QString& number) {
         XlsxReadLimits limits;
         limits.maxPartBytes = quint64(1024 * 1024 + 8 * 1024 * (candidates + 1));
@@ -245,9 +248,12 @@ void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
         db.exec(QStringLiteral("UPDATE 业主银行扣缴单清单 SET 扣缴成功 = CASE WHEN 序 % 10 = 1 THEN 0 ELSE 1 END, "
                                "备注 = CASE WHEN 序 % 10 = 1 THEN '余额不足' END WHERE 扣缴单编号 = ?"),
                 {number});
-        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = '出纳员', CZY_ID = '1001' "
+        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = '出纳员', 收款人ID = '1001', CZY_ID = '1001', "
+                               "updatedate = ?, 收入 = WYZJ.ZJ_JE - COALESCE((SELECT ROUND(WYZJ.ZJ_JE * CAST(MAX(s.税率) AS NUMERIC) / "
+                               "(100 + CAST(MAX(s.税率) AS NUMERIC)), 2) FROM 税控盘收费项目设置 s "
+                               "WHERE s.管理处 = WYZJ.GYD AND s.DH = WYZJ.ZJ_LX), 0) "
                                "WHERE 扣缴清单ID IN (SELECT 扣缴清单ID FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? AND 扣缴成功 = 1)"),
-                {actor.todayText(), number});
+                {actor.todayText(), actor.nowText(), number});
         db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = NULL WHERE 扣缴清单ID IN "
                                "(SELECT 扣缴清单ID FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? AND 扣缴成功 = 0)"),
                 {number});

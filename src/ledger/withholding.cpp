@@ -278,9 +278,11 @@ void JsonNumber(QByteArray& out, double d) {
 }
 }  // namespace
 
-QString JsonRows(const Dialect& dialect, const std::vector<QVariantList>& rows) {
-    // Written straight as text: a document of objects built and then written cost a bulk
-    // invoicing more than the statements it feeds.
+namespace {
+// The rows as a JSON list of objects ({"c0": …}) or of lists, written straight as text: a
+// document of objects built and then written cost a bulk invoicing more than the statements
+// it feeds.
+QString JsonOf(const Dialect& dialect, const std::vector<QVariantList>& rows, bool objects) {
     static const QByteArray keys[] = {"\"c0\":", "\"c1\":", "\"c2\":", "\"c3\":", "\"c4\":", "\"c5\":",
                                       "\"c6\":", "\"c7\":", "\"c8\":", "\"c9\":", "\"c10\":", "\"c11\":",
                                       "\"c12\":", "\"c13\":", "\"c14\":", "\"c15\":", "\"c16\":", "\"c17\":",
@@ -291,11 +293,13 @@ QString JsonRows(const Dialect& dialect, const std::vector<QVariantList>& rows) 
     for (size_t r = 0; r < rows.size(); ++r) {
         const QVariantList& row = rows[r];
         if (r) out += ',';
-        out += '{';
+        out += objects ? '{' : '[';
         for (qsizetype i = 0; i < row.size(); ++i) {
             if (i) out += ',';
-            if (i < qsizetype(std::size(keys))) out += keys[i];
-            else out += "\"c" + QByteArray::number(i) + "\":";
+            if (objects) {
+                if (i < qsizetype(std::size(keys))) out += keys[i];
+                else out += "\"c" + QByteArray::number(i) + "\":";
+            }
             const QVariant& v = row[i];
             if (v.userType() == qMetaTypeId<Money>()) {
                 const Money m = v.value<Money>();
@@ -311,11 +315,16 @@ QString JsonRows(const Dialect& dialect, const std::vector<QVariantList>& rows) 
                 out += QByteArray::number(v.toLongLong());
             }
         }
-        out += '}';
+        out += objects ? '}' : ']';
     }
     out += ']';
     return QString::fromUtf8(out);
 }
+}  // namespace
+
+QString JsonRows(const Dialect& dialect, const std::vector<QVariantList>& rows) { return JsonOf(dialect, rows, true); }
+
+QString JsonLists(const Dialect& dialect, const std::vector<QVariantList>& rows) { return JsonOf(dialect, rows, false); }
 
 QList<RefusedRow> InWithholding(Db& db, const std::vector<qint64>& zjIds) {
     QList<RefusedRow> out;

@@ -562,6 +562,9 @@ void InvoiceWithheldMany(Db& db, const Actor& actor, const std::vector<WithheldI
             }
         }
         if (keys.empty()) continue;
+        // In key order: the statement then walks WYZJ's pages one after the other.
+        std::stable_sort(values.begin(), values.end(),
+                         [](const QVariantList& a, const QVariantList& b) { return a[0].toLongLong() < b[0].toLongLong(); });
         const QString rows = JsonRows(db.dialect(), values);
         // Each row as seen (its line, item and amount), collected by the withholding and without
         // a receipt: the statement names every condition, so that every row written is the whole

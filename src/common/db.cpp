@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QSysInfo>
 #include <QThread>
 #include <QUrl>
 #include <atomic>
@@ -19,6 +20,8 @@
 
 namespace {
 std::atomic<int> gConnCounter{0};
+// How long a statement on SQLite waits for another connection's write lock on the file.
+constexpr int kSqliteBusyTimeoutMs = 15000;
 
 QString Trim(const QString& s) {
     QString t = s.trimmed();
@@ -85,7 +88,7 @@ DbError ErrorOf(const QSqlError& e, const QString& sql) {
     int n = code.toInt(&ok);
     int number = ok && n > 0 ? -2147217900 - (n % 1000) : -2147217900;
     Q_UNUSED(sql);
-    return DbError(number, text.trimmed(), unique, DbError::Kind::Failure);
+    return DbError(number, text.trimmed(), unique, DbError::Kind::Failure, code);
 }
 
 // A text value holding a NUL character: PostgreSQL cannot hold it and SQLite
@@ -232,10 +235,18 @@ std::unique_ptr<Db> Db::Open(const ConnectionSpec& spec, const QString& name) {
         db.setUserName(spec.user);
         db.setPassword(spec.password);
         db.setDatabaseName(spec.database);
-        db.setConnectOptions(QStringLiteral("connect_timeout=30"));
+        // libpq's keepalives find a server gone from the network; the server's end is set up
+        // with the session (setUpSession). The options are libpq's own words, ";" between them.
+        db.setConnectOptions(QStringLiteral("connect_timeout=30;keepalives=1;keepalives_idle=%1;keepalives_interval=%2;"
+                                            "keepalives_count=%3;tcp_user_timeout=%4;application_name='%5'")
+                                 .arg(kKeepaliveIdleSeconds)
+                                 .arg(kKeepaliveIntervalSeconds)
+                                 .arg(kKeepaliveCount)
+                                 .arg(kTcpUserTimeoutMs)
+                                 .arg(ConnectionApplicationName()));
     } else {
         db.setDatabaseName(spec.database);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
     }
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
@@ -251,12 +262,28 @@ std::unique_ptr<Db> Db::Open(const ConnectionSpec& spec, const QString& name) {
 
 void Db::setUpSession() {
     if (dialect_.isPostgres()) {
-        run(QStringLiteral("SET client_min_messages TO warning"), {});
-        // The program's statements are short: compiling them costs more than it saves.
-        run(QStringLiteral("SET jit = off"), {});
-        // Long binary values travel in the server's own hex form (the driver asks for the
-        // older escape form, up to twice as long for files).
-        run(QStringLiteral("SET bytea_output = hex"), {});
+        // In one round trip: warnings only; no compiling of the program's statements, which are
+        // short (it costs more than it saves); long binary values in the server's own hex form
+        // (the driver asks for the older escape form, up to twice as long for files).
+        run(QStringLiteral("SELECT set_config('client_min_messages', 'warning', false), set_config('jit', 'off', false), "
+                           "set_config('bytea_output', 'hex', false)"),
+            {});
+        // The server's end of the session probes a workstation that went silent and ends the
+        // session (its transaction undone, its locks let go) once it is gone. A server that does
+        // not take them is still used: the wait for its locks is bounded all the same.
+        try {
+            run(QStringLiteral("SELECT set_config('tcp_keepalives_idle', '%1', false), set_config('tcp_keepalives_interval', '%2', false), "
+                               "set_config('tcp_keepalives_count', '%3', false), set_config('tcp_user_timeout', '%4', false)")
+                    .arg(kKeepaliveIdleSeconds)
+                    .arg(kKeepaliveIntervalSeconds)
+                    .arg(kKeepaliveCount)
+                    .arg(kTcpUserTimeoutMs),
+                {});
+        } catch (const DbError& e) {
+            if (connectionBroken()) throw;
+            qWarning("the server did not take the keepalive settings: %s", qPrintable(e.text()));
+        }
+        if (lockTimeoutMs_ >= 0) run(QStringLiteral("SET lock_timeout = %1").arg(lockTimeoutMs_), {});
     } else {
         // Turning a file to WAL needs the file to itself for a moment, and SQLite answers busy at
         // once, without its busy timeout, while another workstation opens or builds it: the
@@ -268,7 +295,27 @@ void Db::setUpSession() {
             QThread::msleep(10);
         }
         run(QStringLiteral("PRAGMA synchronous=NORMAL"), {});
+        if (lockTimeoutMs_ >= 0) run(QStringLiteral("PRAGMA busy_timeout = %1").arg(lockTimeoutMs_), {});
     }
+}
+
+void Db::setLockTimeout(int ms) {
+    ms = std::max(ms, -1);
+    if (ms == lockTimeoutMs_) return;
+    // Kept first: a connection opened anew on the way (setUpSession) takes it as well.
+    lockTimeoutMs_ = ms;
+    if (dialect_.isPostgres()) exec(ms < 0 ? QStringLiteral("SET lock_timeout = 0") : QStringLiteral("SET lock_timeout = %1").arg(ms));
+    else exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms < 0 ? kSqliteBusyTimeoutMs : ms));
+}
+
+QString ConnectionApplicationName() {
+    // The ASCII letters and digits, ".", "-" and "_" of the machine's name: nothing that libpq's
+    // options would take apart, within the 63 bytes the server keeps.
+    QString host;
+    for (const QChar c : QSysInfo::machineHostName())
+        if (c.isLetterOrNumber() && c.unicode() < 128) host += c;
+        else if (c == u'.' || c == u'-' || c == u'_') host += c;
+    return (QStringLiteral("Tenvara ") + host).left(63);
 }
 
 bool Db::connectionBroken() {
@@ -808,7 +855,7 @@ void ExecuteBatch(Db& db, const QList<Statement>& statements) {
             db.exec(s.sql, s.params);
         } catch (const DbError& e) {
             throw DbError(e.number(), QStringLiteral("第%1条语句执行失败，已全部撤销：%2").arg(i + 1).arg(e.text()),
-                          e.isUniqueViolation(), e.kind());
+                          e.isUniqueViolation(), e.kind(), e.nativeCode());
         }
         if (s.expectRows >= 0 && db.lastAffected() != s.expectRows)
             throw ConcurrencyError(QStringLiteral("数据已被其他工作站修改，本次保存已全部撤销，请刷新后重试。"));

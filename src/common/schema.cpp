@@ -546,7 +546,9 @@ void SchemaPgTakeTables(Db& db, const SchemaStart& start) {
             }
         }
         const QString users =
-            db.scalar(QStringLiteral("SELECT string_agg(DISTINCT COALESCE(host(a.client_addr), a.application_name, ''), '、') "
+            // A session without an address (on the server's own socket) and without a name is
+            // none that could be named.
+            db.scalar(QStringLiteral("SELECT string_agg(DISTINCT COALESCE(host(a.client_addr), NULLIF(a.application_name, '')), '、') "
                                      "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
                                      "WHERE l.relation = to_regclass(quote_ident(?)) AND l.granted AND l.pid <> pg_backend_pid()"),
                       {catalogNames[busy]})
@@ -714,7 +716,7 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* co
         say();
         for (const QString& f : files) db.execScript(ReadResource(f));
     }
-    SchemaFillCollectedIncome(db, found);
+    SchemaFillCollectedIncome(db, found, upgrade);
     SchemaGeneratedRowsIndex(db);
     ConformKeepForm(db);
     dependents.remake(db);

@@ -9,7 +9,12 @@
 #include "lost_commit.h"
 #include <QApplication>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlRecord>
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 class DbLayer : public DbTest {
 protected:
@@ -782,4 +787,40 @@ TEST_F(DbLayer, NewConnectionsDoNotCompileStatements) {
     EXPECT_EQ(fresh->scalar("SHOW jit").toString(), "off");
     fresh->reconnect();
     EXPECT_EQ(fresh->scalar("SHOW jit").toString(), "off");
+}
+
+// A workstation the network lost (a cable pulled, a laptop asleep) is found within about a minute
+// from both ends: the keepalives and the user timeout are on the program's socket and on the
+// server's end of its session, also once the connection is opened again, and the session names
+// the program and the workstation for the others' words.
+TEST_F(DbLayer, KeepalivesReachBothEndsOfTheConnection) {
+    if (!isPostgres()) GTEST_SKIP() << "an SQLite file has no network";
+    ASSERT_FALSE(db().scalar("SELECT inet_client_addr()").isNull()) << "the test server is to be reached over TCP, as scripts/test does";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "opened" : "opened again");
+        const QVariant h = db().raw().driver()->handle();
+        ASSERT_TRUE(h.isValid());
+        PGconn* conn = *static_cast<PGconn* const*>(h.constData());
+        const int fd = PQsocket(conn);
+        ASSERT_GE(fd, 0);
+        const auto option = [fd](int level, int name) {
+            int value = -1;
+            socklen_t size = sizeof value;
+            return getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+        };
+        EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPIDLE), kKeepaliveIdleSeconds);
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), kKeepaliveIntervalSeconds);
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPCNT), kKeepaliveCount);
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), kTcpUserTimeoutMs);
+        EXPECT_EQ(db().scalar("SHOW tcp_keepalives_idle").toString(), QString::number(kKeepaliveIdleSeconds));
+        EXPECT_EQ(db().scalar("SHOW tcp_keepalives_interval").toString(), QString::number(kKeepaliveIntervalSeconds));
+        EXPECT_EQ(db().scalar("SHOW tcp_keepalives_count").toString(), QString::number(kKeepaliveCount));
+        EXPECT_EQ(db().scalar("SHOW tcp_user_timeout").toString(), QString::number(kTcpUserTimeoutMs));
+        EXPECT_EQ(db().scalar("SELECT application_name FROM pg_stat_activity WHERE pid = pg_backend_pid()").toString(),
+                  ConnectionApplicationName());
+        EXPECT_EQ(db().scalar("SHOW jit").toString(), "off");  // set beside them
+        db().reconnect();
+    }
+    EXPECT_TRUE(ConnectionApplicationName().startsWith("Tenvara "));
 }

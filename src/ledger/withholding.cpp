@@ -244,7 +244,8 @@ QString ValuesFromJson(const Dialect& dialect, const QStringList& names, const Q
         for (qsizetype i = 0; i < names.size(); ++i) named << QStringLiteral("j.c%1 AS %2").arg(i).arg(names[i]);
         return QStringLiteral("SELECT %1 FROM json_to_recordset(CAST(? AS json)) AS j(%2)").arg(named.join(u','), columns.join(u','));
     }
-    for (qsizetype i = 0; i < names.size(); ++i) columns << QStringLiteral("json_extract(value, '$.c%1') AS %2").arg(i).arg(names[i]);
+    // SQLite reads a list by place at half the cost of an object by name.
+    for (qsizetype i = 0; i < names.size(); ++i) columns << QStringLiteral("json_extract(value, '$[%1]') AS %2").arg(i).arg(names[i]);
     return QStringLiteral("SELECT %1 FROM json_each(?)").arg(columns.join(u','));
 }
 
@@ -322,7 +323,9 @@ QString JsonOf(const Dialect& dialect, const std::vector<QVariantList>& rows, bo
 }
 }  // namespace
 
-QString JsonRows(const Dialect& dialect, const std::vector<QVariantList>& rows) { return JsonOf(dialect, rows, true); }
+QString JsonRows(const Dialect& dialect, const std::vector<QVariantList>& rows) {
+    return JsonOf(dialect, rows, dialect.isPostgres());
+}
 
 QString JsonLists(const Dialect& dialect, const std::vector<QVariantList>& rows) { return JsonOf(dialect, rows, false); }
 

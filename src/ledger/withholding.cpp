@@ -277,12 +277,9 @@ void JsonNumber(QByteArray& out, double d) {
     if (!std::isfinite(d)) out += "null";
     else out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
 }
-}  // namespace
 
-namespace {
-// The rows as a JSON list of objects ({"c0": …}) or of lists, written straight as text: a
-// document of objects built and then written cost a bulk invoicing more than the statements
-// it feeds.
+// The rows as a JSON list of objects ({"c0": …}) or of lists, written straight as text (a
+// document built and then written took a tenth of a bulk invoicing's time).
 QString JsonOf(const Dialect& dialect, const std::vector<QVariantList>& rows, bool objects) {
     static const QByteArray keys[] = {"\"c0\":", "\"c1\":", "\"c2\":", "\"c3\":", "\"c4\":", "\"c5\":",
                                       "\"c6\":", "\"c7\":", "\"c8\":", "\"c9\":", "\"c10\":", "\"c11\":",

@@ -10,7 +10,9 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <type_traits>
 #include <cstdio>
 #include <iterator>
 #include <functional>
@@ -253,29 +255,42 @@ namespace {
 void JsonText(QByteArray& out, const QString& text) {
     out += '"';
     const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
+    const char* p = utf8.constData();
+    qsizetype plain = 0;  // the start of the bytes not yet written
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const uchar c = uchar(p[i]);
+        if (c != '"' && c != '\\' && c >= 0x20) continue;
+        out.append(p + plain, i - plain);
+        plain = i + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
-        default:
-            if (uchar(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(uchar(c)));
-                out += escaped;
-            } else {
-                out += c;
-            }
+        default: {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+            out += escaped;
+        }
         }
     }
+    out.append(p + plain, utf8.size() - plain);
     out += '"';
 }
 
-void JsonNumber(QByteArray& out, double d) {
-    if (!std::isfinite(d)) out += "null";
-    else out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+// A number as the shortest text that reads back as the same value.
+template <class Number>
+void JsonNumber(QByteArray& out, Number n) {
+    if constexpr (std::is_floating_point_v<Number>) {
+        if (!std::isfinite(n)) {
+            out += "null";
+            return;
+        }
+    }
+    char text[32];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, n);
+    out.append(text, r.ptr - text);
 }
 
 // The rows as a JSON list of objects ({"c0": …}) or of lists, written straight as text (a
@@ -310,7 +325,7 @@ QString JsonOf(const Dialect& dialect, const std::vector<QVariantList>& rows, bo
             } else if (v.typeId() == QMetaType::Double) {
                 JsonNumber(out, v.toDouble());
             } else {
-                out += QByteArray::number(v.toLongLong());
+                JsonNumber(out, v.toLongLong());
             }
         }
         out += objects ? '}' : ']';

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QSysInfo>
 #include <QThread>
 #include <QUrl>
@@ -217,6 +218,7 @@ void Db::transactionEnded() {
 Db::~Db() {
     transactionEnded();
     reused_.clear();
+    clearCached();
     clearPrepared();
     failed_.clear();
     QString name = db_.connectionName();
@@ -318,6 +320,16 @@ QString ConnectionApplicationName() {
     return (QStringLiteral("Tenvara ") + host).left(63);
 }
 
+QString SessionHolderText(const QString& address, const QString& applicationName) {
+    QString program = applicationName.trimmed();
+    const QString ours = ConnectionApplicationName().section(u' ', 0, 0) + u' ';
+    if (program.startsWith(ours)) program = program.mid(ours.size());
+    QStringList parts;
+    for (const QString& p : {address.trimmed(), program})
+        if (!p.isEmpty()) parts << p;
+    return parts.join(u' ');
+}
+
 bool Db::connectionBroken() {
     if (!db_.isOpen()) return true;
     PGconn* pg = DbPgHandle(db_);
@@ -328,6 +340,7 @@ void Db::releaseFailed() { failed_.clear(); }
 
 void Db::reconnect() {
     reused_.clear();
+    clearCached();
     clearPrepared();
     doneOnce_.clear();
     pendingOnce_.clear();
@@ -561,10 +574,156 @@ QSqlQuery Db::runPrepared(const QString& sql, const QVariantList& params) {
     }
 }
 
+// A statement of the SQLite cache, lent to one query at a time.
+struct DbCachedStatement {
+    QString sql;
+    QSqlQuery query;
+    int params = 0;
+    bool lent = false;
+    // Ends the read of the lent statement (SQLite resets it) and takes it back.
+    void giveBack() {
+        query.finish();
+        lent = false;
+    }
+};
+
+namespace {
+// Statements that read or write rows: the only ones the SQLite cache keeps (a DDL statement,
+// a PRAGMA or a transaction's own statement runs as it is). One that takes a table's columns
+// by "*" is prepared each time: after the table is made anew SQLite would give the kept
+// statement other columns than Qt's driver reads for it.
+bool DbCacheable(const QString& sql) {
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace()) ++i;
+    const QStringView head = QStringView(sql).mid(i, 7);
+    bool rows = false;
+    for (const char* verb : {"SELECT", "INSERT", "UPDATE", "DELETE", "REPLACE", "WITH"})
+        rows = rows || head.startsWith(QLatin1String(verb), Qt::CaseInsensitive);
+    if (!rows) return false;
+    static const QRegularExpression star(QStringLiteral("(\\bSELECT|\\bDISTINCT|\\bALL|\\bRETURNING|,|\\.)\\s*\\*"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return !sql.contains(u'*') || !star.match(sql).hasMatch();
+}
+
+// The query a cached statement gives its caller: its rows, read one by one from the statement
+// as the caller asks for them (forward only, as SQLite's own queries), or what a write changed.
+// The statement is given back, reset, after its last row, at finish(), or when the query goes.
+class DbCachedResult final : public QSqlResult {
+public:
+    DbCachedResult(const QSqlDriver* driver, std::shared_ptr<DbCachedStatement> rows)
+        : QSqlResult(driver), statement_(std::move(rows)), record_(statement_->query.record()) {
+        setQuery(statement_->sql);
+        setForwardOnly(true);
+        setSelect(true);
+        setActive(true);
+    }
+    DbCachedResult(const QSqlDriver* driver, const QString& sql, int affected, const QVariant& insertId)
+        : QSqlResult(driver), affected_(affected), insertId_(insertId) {
+        setQuery(sql);
+        setSelect(false);
+        setActive(true);
+    }
+    ~DbCachedResult() override { giveBack(); }
+
+protected:
+    QVariant data(int i) override { return statement_ ? statement_->query.value(i) : QVariant(); }
+    bool isNull(int i) override { return !statement_ || statement_->query.isNull(i); }
+    bool reset(const QString&) override { return false; }
+    bool fetch(int i) override {
+        if (!statement_ || i != at() + 1) return false;
+        if (statement_->query.next()) {
+            setAt(i);
+            return true;
+        }
+        if (statement_->query.lastError().isValid()) setLastError(statement_->query.lastError());
+        giveBack();
+        return false;
+    }
+    bool fetchFirst() override { return at() == QSql::BeforeFirstRow && fetch(0); }
+    bool fetchLast() override { return false; }
+    int size() override { return -1; }
+    int numRowsAffected() override { return affected_; }
+    QSqlRecord record() const override { return record_; }
+    QVariant lastInsertId() const override { return insertId_; }
+    void detachFromResultSet() override { giveBack(); }
+
+private:
+    void giveBack() {
+        if (!statement_) return;
+        statement_->giveBack();
+        statement_.reset();
+    }
+    std::shared_ptr<DbCachedStatement> statement_;
+    QSqlRecord record_;
+    int affected_ = 0;
+    QVariant insertId_;
+};
+}  // namespace
+
+std::shared_ptr<DbCachedStatement> Db::lendCached(const QString& sql, int params) {
+    if (const auto found = cachedByText_.constFind(sql); found != cachedByText_.constEnd()) {
+        const std::shared_ptr<DbCachedStatement>& statement = *found.value();
+        if (statement->lent || statement->params != params) return nullptr;
+        cached_.splice(cached_.begin(), cached_, found.value());
+        statement->lent = true;
+        return statement;
+    }
+    auto statement = std::make_shared<DbCachedStatement>();
+    statement->sql = sql;
+    statement->params = params;
+    statement->query = QSqlQuery(db_);
+    statement->query.setForwardOnly(true);
+    if (!statement->query.prepare(sql)) throw ErrorOf(statement->query.lastError(), sql);
+    statement->lent = true;
+    cached_.push_front(statement);
+    cachedByText_.insert(sql, cached_.begin());
+    // One still lent goes when its query goes.
+    while (int(cached_.size()) > kPreparedLimit) {
+        cachedByText_.remove(cached_.back()->sql);
+        cached_.pop_back();
+    }
+    return statement;
+}
+
+void Db::dropCached(const std::shared_ptr<DbCachedStatement>& statement) {
+    statement->giveBack();
+    const auto found = cachedByText_.find(statement->sql);
+    if (found == cachedByText_.end() || *found.value() != statement) return;
+    cached_.erase(found.value());
+    cachedByText_.erase(found);
+}
+
+void Db::clearCached() {
+    cachedByText_.clear();
+    cached_.clear();
+}
+
+QSqlQuery Db::runCached(const std::shared_ptr<DbCachedStatement>& statement, const QVariantList& params) {
+    QSqlQuery& q = statement->query;
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, ToDbValue(params[i], dialect_));
+    if (!q.exec()) {
+        // Prepared anew the next time: nothing of a failed run is kept.
+        DbError error = ErrorOf(q.lastError(), statement->sql);
+        dropCached(statement);
+        throw error;
+    }
+    if (q.isSelect()) {
+        lastAffected_ = 0;
+        return QSqlQuery(new DbCachedResult(db_.driver(), statement));
+    }
+    lastAffected_ = q.numRowsAffected();
+    const QVariant insertId = q.lastInsertId();
+    statement->giveBack();
+    return QSqlQuery(new DbCachedResult(db_.driver(), statement->sql, lastAffected_, insertId));
+}
+
 QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool streamed) {
     if (dialect_.isPostgres()) {
         if (!params.isEmpty() && !streamed) return runPrepared(sql, params);
         if (!prepared_.empty()) forgetPreparedOn(sql);
+    } else if (!params.isEmpty() && !streamed && DbCacheable(sql)) {
+        if (const std::shared_ptr<DbCachedStatement> statement = lendCached(sql, int(params.size())))
+            return runCached(statement, params);
     }
     QSqlQuery q(db_);
     // On PostgreSQL a forward-only query fetches row by row and loses its rows when another

@@ -85,6 +85,7 @@ private:
 };
 
 class Db;
+struct DbCachedStatement;
 
 // The rows of a long read (Db::execStreamed), one by one. next() is false after the last row
 // only: a read that ends on an error (PostgreSQL ends it when another statement runs on the
@@ -279,6 +280,21 @@ private:
     // may give other columns, which a prepared statement refuses).
     void forgetPreparedOn(const QString& ddl);
     void clearPrepared();
+    // SQLite: the statements with values prepared on this connection, by their text, the most
+    // recently used first; a statement runs again without being compiled anew (SQLite compiles
+    // the triggers of a table into every statement that writes it). Each is reset as soon as
+    // its rows are read, or its query goes, so that no read stays open; one whose rows are
+    // still being read is not lent out again (a second run of its text is prepared apart).
+    // The least recently used goes past kPreparedLimit; they go with the connection.
+    using CachedList = std::list<std::shared_ptr<DbCachedStatement>>;
+    CachedList cached_;
+    QHash<QString, CachedList::iterator> cachedByText_;
+    // The statement of `sql` prepared for `params` values and lent to the caller; nullptr
+    // when the cached one is still being read.
+    std::shared_ptr<DbCachedStatement> lendCached(const QString& sql, int params);
+    QSqlQuery runCached(const std::shared_ptr<DbCachedStatement>& statement, const QVariantList& params);
+    void dropCached(const std::shared_ptr<DbCachedStatement>& statement);
+    void clearCached();
     QString formatParam(const QVariant& value);
     ConnectionSpec spec_;
     Dialect dialect_;
@@ -331,6 +347,9 @@ constexpr int kTcpUserTimeoutMs = 60000;
 // The connection's application_name on PostgreSQL: the program and the workstation's name, which
 // another workstation's words name when it waits for this one (common/lock_wait.h).
 QString ConnectionApplicationName();
+// How the words of a wait name another session: its address and, for the program's own sessions,
+// its workstation ("192.168.1.20 PC-CASHIER2"); empty for one without either.
+QString SessionHolderText(const QString& address, const QString& applicationName);
 
 // The number of a failure because the connection to the database was lost.
 constexpr int kConnectionLostError = -2147467259;

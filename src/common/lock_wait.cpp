@@ -115,14 +115,7 @@ private:
                                                        "FROM pg_stat_activity a WHERE a.pid = ANY (pg_blocking_pids(?)) ORDER BY a.pid"),
                                         {pid});
                 while (q.next()) {
-                    QString program = q.value(1).toString().trimmed();
-                    // The program's own sessions carry the workstation's name after its own.
-                    const QString ours = ConnectionApplicationName().section(u' ', 0, 0) + u' ';
-                    if (program.startsWith(ours)) program = program.mid(ours.size());
-                    QStringList parts;
-                    for (const QString& p : {q.value(0).toString().trimmed(), program})
-                        if (!p.isEmpty()) parts << p;
-                    const QString one = parts.join(u' ');
+                    const QString one = SessionHolderText(q.value(0).toString(), q.value(1).toString());
                     if (!one.isEmpty() && !who.contains(one)) who << one;
                 }
             } catch (const DbError&) {

@@ -87,22 +87,25 @@ std::map<std::pair<QString, QString>, ReceiptSums> InvReceiptSumsOf(Db& db, cons
             found.push_back({s.id, keys[i].first, keys[i].second});
         }
         if (!found.empty()) {
-            // Its lines: those of its key, and those of its book and number that name no key. SQLite
-            // looks the latter up by key from the book and number: as a join it first read every
-            // line's book and number into a filter, a statement of a few hundred receipts reading
-            // them all (PostgreSQL joins them by a hash of the few lines without a key).
+            // Its lines: those of its key, and those of its book and number that name no key.
             const QString r = ValuesFromJson(d, {QStringLiteral("id"), QStringLiteral("book"), QStringLiteral("number")},
                                              {QStringLiteral("BIGINT"), QStringLiteral("TEXT"), QStringLiteral("TEXT")});
-            const QString keyless = d.isPostgres()
-                                        ? QStringLiteral("x.票据id IS NULL AND x.入库单编号 = r.book AND x.票据编号 = r.number")
-                                        : QStringLiteral("x.ID IN (SELECT y.ID FROM 票据开票数据 y WHERE y.入库单编号 = r.book "
-                                                         "AND y.票据编号 = r.number) AND x.票据id IS NULL");
+            // SQLite looks each receipt's lines up by the list of their keys: joined as two
+            // branches, it would build a filter of the lines without a receipt by reading every
+            // line of the table, at each commit.
+            const QString lines =
+                d.isPostgres()
+                    ? QStringLiteral("SELECT r.id, x.金额, x.非日常 FROM r JOIN 票据开票数据 x ON x.票据id = r.id "
+                                     "UNION ALL SELECT r.id, x.金额, x.非日常 FROM r JOIN 票据开票数据 x ON x.票据id IS NULL "
+                                     "AND x.入库单编号 = r.book AND x.票据编号 = r.number")
+                    : QStringLiteral("SELECT r.id, x.金额, x.非日常 FROM r JOIN 票据开票数据 x ON x.ID IN "
+                                     "(SELECT o.ID FROM 票据开票数据 o WHERE o.票据id = r.id UNION ALL SELECT o.ID FROM 票据开票数据 o "
+                                     "WHERE o.票据id IS NULL AND o.入库单编号 = r.book AND o.票据编号 = r.number)");
             QSqlQuery l = db.exec(
-                QStringLiteral("WITH r AS (%1), d AS (SELECT r.id, x.金额, x.非日常 FROM r JOIN 票据开票数据 x ON x.票据id = r.id "
-                               "UNION ALL SELECT r.id, x.金额, x.非日常 FROM r JOIN 票据开票数据 x ON %2) "
+                QStringLiteral("WITH r AS (%1), d AS (%2) "
                                "SELECT id, COUNT(*), SUM(金额), SUM(CASE WHEN COALESCE(非日常, 0) = 0 THEN 金额 ELSE 0 END), "
                                "SUM(CASE WHEN COALESCE(非日常, 0) = 0 THEN 1 ELSE 0 END) FROM d GROUP BY id")
-                    .arg(r, keyless),
+                    .arg(r, lines),
                 {JsonRows(d, found)});
             while (l.next()) {
                 ReceiptSums& s = out[keys.at(keyOf.value(l.value(0).toLongLong()))];

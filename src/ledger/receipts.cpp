@@ -395,16 +395,27 @@ void WriteLines(Db& db, const Actor& actor, const ReceiptKey& key, const std::ve
     if (replace)
         db.exec(QStringLiteral("DELETE FROM 票据开票数据 WHERE 票据id = ? OR (票据id IS NULL AND 入库单编号 = ? AND 票据编号 = ?)"),
                 {r.id, r.book, r.number});
-    const QString sql = QStringLiteral(
-        "INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据id, 项目, 摘要, 单位, 品名, 规格, 数量, 单价, 金额, 税率, 税额, "
-        "科目代号, 收费项目代号, 应税科目, 非日常) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const ReceiptLineRow& l : lines) {
-        if (l.项目.isEmpty()) continue;
-        db.exec(sql, {r.number, r.book, r.id, l.项目, TextOrNull(l.摘要), TextOrNull(l.单位), TextOrNull(l.品名),
-                      TextOrNull(l.规格), l.数量 ? QVariant(*l.数量) : QVariant(QMetaType::fromType<double>()),
-                      RcptOptMoney(l.单价), RcptOptMoney(l.金额), l.税率, RcptMoney(l.税额), TextOrNull(l.科目代号),
-                      TextOrNull(l.收费项目代号), TextOrNull(l.应税科目), l.非日常 ? 1 : 0});
-        if (db.lastAffected() != 1)
+    // The lines in their order, a few dozen a statement.
+    std::vector<const ReceiptLineRow*> stored;
+    for (const ReceiptLineRow& l : lines)
+        if (!l.项目.isEmpty()) stored.push_back(&l);
+    constexpr size_t kLinesAStatement = 40;
+    for (size_t first = 0; first < stored.size(); first += kLinesAStatement) {
+        const size_t n = std::min(kLinesAStatement, stored.size() - first);
+        QStringList rows;
+        QVariantList ps;
+        for (size_t i = first; i < first + n; ++i) {
+            const ReceiptLineRow& l = *stored[i];
+            rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            ps << r.number << r.book << r.id << l.项目 << TextOrNull(l.摘要) << TextOrNull(l.单位) << TextOrNull(l.品名)
+               << TextOrNull(l.规格) << (l.数量 ? QVariant(*l.数量) : QVariant(QMetaType::fromType<double>()))
+               << RcptOptMoney(l.单价) << RcptOptMoney(l.金额) << l.税率 << RcptMoney(l.税额) << TextOrNull(l.科目代号)
+               << TextOrNull(l.收费项目代号) << TextOrNull(l.应税科目) << (l.非日常 ? 1 : 0);
+        }
+        db.exec(QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据id, 项目, 摘要, 单位, 品名, 规格, 数量, 单价, 金额, "
+                               "税率, 税额, 科目代号, 收费项目代号, 应税科目, 非日常) VALUES ") + rows.join(QStringLiteral(", ")),
+                ps);
+        if (db.lastAffected() != qsizetype(n))
             RcptThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("的明细未能保存。"));
     }
 }

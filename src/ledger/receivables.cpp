@@ -3,10 +3,14 @@
 #include "ledger/internal.h"
 #include "ledger/states.h"
 #include "ledger/withholding.h"
+#include "common/key_list.h"
 #include "common/values.h"
+#include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace ledger {
@@ -540,8 +544,8 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
     std::vector<Posting> sorted = postings;
     // A fixed order keeps two workstations from locking each other's rows crosswise.
     std::sort(sorted.begin(), sorted.end(), [](const Posting& a, const Posting& b) { return a.zjId < b.zjId; });
-    QString set = QStringLiteral("ZJ_JE = ?, ZJ_DX = ?, 收入 = ?, CZY_ID = ?, updatedate = ?");
-    QVariantList base;
+    // Each row's amount, capitals and income come from its values (v), the rest is the payment's.
+    QString set = QStringLiteral("ZJ_JE = v.je, ZJ_DX = v.dx, 收入 = v.income, CZY_ID = ?, updatedate = ?");
     QVariantList tail{TextOrNull(actor.userCode), actor.todayText()};
     if (!payment.preIssue) {
         set += QStringLiteral(", ZJ_SKRQ = ?, 收款方式 = ?, 收款方式ID = ?, 收款人 = ?, 收款人ID = ?");
@@ -560,25 +564,57 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
     std::vector<qint64> ids;
     for (const Posting& p : sorted) ids.push_back(p.zjId);
     RequireOutsideWithholding(db, ids, action);
-    const QString sql = QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_JE = ?") + kRecvOpen +
-                        kRecvOutside;
+    // The rows as they stand, read (and on PostgreSQL locked, in key order) by one statement.
+    std::map<qint64, Receivable> current;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ") + kRecvColumns + QStringLiteral(" FROM WYZJ WHERE ") +
+                                  KeyListIn(db.dialect(), QStringLiteral("ZJ_ID")) +
+                                  (db.dialect().isPostgres() ? QStringLiteral(" ORDER BY ZJ_ID FOR UPDATE") : QString()),
+                              {KeyListValue(db.dialect(), QList<qint64>(ids.begin(), ids.end()))});
+        while (q.next()) {
+            Receivable r = RecvFrom(q);
+            current.emplace(r.zjId, std::move(r));
+        }
+    }
+    QHash<QString, bool> closedMonths;
+    std::vector<QVariantList> rows;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const Posting& p = sorted[i];
+        const auto r = current.find(p.zjId);
+        // A row posted twice is collected once; the second posting finds it collected.
+        if (r == current.end() || (i > 0 && sorted[i - 1].zjId == p.zjId)) continue;
+        auto closed = closedMonths.constFind(r->second.month);
+        if (closed == closedMonths.constEnd())
+            closed = closedMonths.insert(r->second.month, periods.months.monthClosed(db, r->second.month));
+        if (*closed)
+            RecvThrowClosed(QStringLiteral("月份"), ClosedMonthText(r->second.month), action,
+                            {RecvRefused(db, p.zjId, Refusal::ClosedPeriod)});
+        const Money fen = ToFen(p.seenAmount);
+        rows.push_back({p.zjId, RecvMoney(p.seenAmount), RecvMoney(fen), AmountCapitals(fen), RecvMoney(p.income)});
+    }
+    // Every row in one statement, each at the amount the cashier saw: those it leaves were
+    // changed meanwhile.
+    QSet<qint64> updated;
+    if (!rows.empty()) {
+        const Dialect& d = db.dialect();
+        const QString values = ValuesFromJson(d, {QStringLiteral("zj"), QStringLiteral("seen"), QStringLiteral("je"), QStringLiteral("dx"),
+                                                  QStringLiteral("income")},
+                                              {QStringLiteral("BIGINT"), QStringLiteral("NUMERIC(19,4)"), QStringLiteral("NUMERIC(19,4)"),
+                                               QStringLiteral("TEXT"), QStringLiteral("NUMERIC(19,4)")});
+        QSqlQuery q = db.exec(QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" FROM (") + values +
+                                  QStringLiteral(") v WHERE WYZJ.ZJ_ID = v.zj AND WYZJ.ZJ_JE = v.seen") + kRecvOpen + kRecvOutside +
+                                  QStringLiteral(" RETURNING ZJ_ID"),
+                              tail + QVariantList{JsonRows(d, rows)});
+        while (q.next()) updated.insert(q.value(0).toLongLong());
+    }
     QList<RefusedRow> refused;
     std::vector<qint64> changed;
-    for (const Posting& p : sorted) {
-        const std::optional<Receivable> r = ReadReceivable(db, p.zjId);
-        if (!r) {
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const Posting& p = sorted[i];
+        if (!current.count(p.zjId))
             refused << RefusedRow{QStringLiteral("WYZJ"), p.zjId, QStringLiteral("应收 %1").arg(ReceivableNumberText(p.zjId)),
                                   Refusal::Gone};
-            continue;
-        }
-        if (periods.months.monthClosed(db, r->month))
-            RecvThrowClosed(QStringLiteral("月份"), ClosedMonthText(r->month), action, {RecvRefused(db, p.zjId, Refusal::ClosedPeriod)});
-        const Money fen = ToFen(p.seenAmount);
-        QVariantList ps{RecvMoney(fen), AmountCapitals(fen), RecvMoney(p.income)};
-        ps += tail;
-        ps << p.zjId << RecvMoney(p.seenAmount);
-        db.exec(sql, ps);
-        if (db.lastAffected() != 1) {
+        else if (!updated.contains(p.zjId) || (i > 0 && sorted[i - 1].zjId == p.zjId)) {
             changed.push_back(p.zjId);
             refused << RefusedRow{QStringLiteral("WYZJ"), p.zjId, QString(), Refusal::Changed};
         }

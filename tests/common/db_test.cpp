@@ -778,6 +778,76 @@ TEST_F(DbLayer, StatementsRunAgainArePreparedOnceAndFollowTheirTables) {
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
+// A statement kept prepared lets its read go as soon as its caller has what it wanted: the
+// connection then sees what another workstation wrote since, in every statement. A read still
+// being walked keeps its own rows while its text runs again inside the walk and the connection
+// writes in between.
+TEST_F(DbLayer, AKeptStatementHoldsNoReadOpenAndServesAReadWithinItsOwnWalk) {
+    db().exec("INSERT INTO 楼表 (管理处) VALUES ('05'), ('06')");
+    const QString first = "SELECT 管理处 FROM 楼表 WHERE 管理处 >= ? ORDER BY 管理处";
+    EXPECT_EQ(db().scalar(first, {"0"}).toString(), "05");  // the first of two rows
+    openSecond()->exec("INSERT INTO 楼表 (管理处) VALUES ('04')");
+    EXPECT_EQ(count("楼表 WHERE 管理处 >= ?", {"0"}), 3);
+    EXPECT_EQ(db().scalar(first, {"0"}).toString(), "04");
+
+    QStringList outer, inner;
+    {
+        QSqlQuery walk = db().exec(first, {"0"});
+        while (walk.next()) {
+            outer << walk.value(0).toString();
+            if (outer.size() == 1) {
+                db().exec("INSERT INTO 楼表 (管理处) VALUES (?)", {"03"});
+                QSqlQuery again = db().exec(first, {"0"});
+                while (again.next()) inner << again.value(0).toString();
+            }
+        }
+    }
+    EXPECT_EQ(inner, (QStringList{"03", "04", "05", "06"}));
+    EXPECT_EQ(outer.mid(0, 3), (QStringList{"04", "05", "06"}));
+    EXPECT_EQ(db().scalar(first, {"0"}).toString(), "03");
+    EXPECT_EQ(db().exec("UPDATE 楼表 SET 管理处 = ? WHERE 管理处 = ?", {"07", "03"}).numRowsAffected(), 1);
+    EXPECT_EQ(db().lastAffected(), 1);
+}
+
+// A statement that fails inside a save is undone with it (or with its savepoint), and the
+// same statements go on saving what they are given.
+TEST_F(DbLayer, AStatementThatFailsInASaveLeavesItsTextUsableAfterTheRollback) {
+    db().exec("CREATE TABLE 测试唯一 (k TEXT UNIQUE, n INTEGER)");
+    const QString add = "INSERT INTO 测试唯一 (k, n) VALUES (?, ?)";
+    const QString rows = "SELECT k, n FROM 测试唯一 WHERE n >= ? ORDER BY k";
+    auto stored = [&] {
+        QStringList out;
+        for (QSqlQuery q = db().exec(rows, {0}); q.next();) out << q.value(0).toString() + q.value(1).toString();
+        return out;
+    };
+    {
+        Transaction t(db());
+        db().exec(add, {"a", 1});
+        EXPECT_EQ(stored(), QStringList{"a1"});
+        {
+            Transaction part(db());
+            try {
+                db().exec(add, {"a", 2});
+                ADD_FAILURE() << "a second a was stored";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.isUniqueViolation()) << e.text().toStdString();
+            }
+        }
+        db().exec(add, {"b", 3});
+        t.commit();
+    }
+    EXPECT_EQ(stored(), (QStringList{"a1", "b3"}));
+    {
+        Transaction t(db());
+        db().exec(add, {"c", 4});
+        EXPECT_THROW(db().exec(add, {"b", 5}), DbError);
+    }
+    EXPECT_EQ(stored(), (QStringList{"a1", "b3"}));
+    db().exec(add, {"c", 6});
+    EXPECT_EQ(stored(), (QStringList{"a1", "b3", "c6"}));
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
 // The program's PostgreSQL sessions do not compile their statements (JIT), whatever the
 // server or the database says.
 TEST_F(DbLayer, NewConnectionsDoNotCompileStatements) {

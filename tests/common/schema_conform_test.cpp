@@ -1,10 +1,12 @@
 // A database carried over from an earlier version or copied from another server: its values in
 // other forms are brought to the program's one form by the upgrade (recorded in tv_conform_log
 // and a file), left and named where they cannot be, and kept in form by the database afterwards.
+#include "common/conform_record.h"
 #include "common/connection.h"
 #include "common/db.h"
 #include "common/schema.h"
 #include "common/session.h"
+#include "common/xlsx.h"
 #include "accounting/income_voucher.h"
 #include "accounting/transfer_voucher.h"
 #include "exchange/receipt_exchange.h"
@@ -164,16 +166,16 @@ TEST_F(ConformTest, EachStoredFormIsBroughtToTheProgramsFormAndRecorded) {
     EXPECT_EQ(Money::FromVariant(db().scalar("SELECT 单价 FROM 装修收款 WHERE ID = ?", {fee})), Amount("0.0125"));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM 职能部门new WHERE 职能部门编号 = 'D02 '").toInt(), 1);
 
-    // The file the administrator reads holds the same rows.
-    const QStringList files = QDir(ProgramFolder()).entryList({"数据整理记录-*.csv"}, QDir::Files);
+    // The workbook the administrator reads holds the same rows.
+    const QStringList files = QDir(ProgramFolder()).entryList({"数据整理记录-*.xlsx"}, QDir::Files);
     ASSERT_EQ(files.size(), 1) << files.join(',').toStdString();
-    QFile file(QDir(ProgramFolder()).filePath(files[0]));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(text.contains("整理时间,数据表,主键,列,原值,新值,结果")) << text.left(200).toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral(",WYZJ,%1,ZJ_SKRQ,2024/03/15,2024-03-15,已整理").arg(row))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral(",WYZJ,%1,发票号码,\"00000001 \",00000001,已整理").arg(row))) << text.toStdString();
-    EXPECT_EQ(text.count("已整理"), db().scalar("SELECT COUNT(*) FROM tv_conform_log").toInt());
+    const XlsxSheet sheet = ReadSheet(QDir(ProgramFolder()).filePath(files[0]), "逐条记录");
+    QStringList lines;
+    for (int r = 1; r < sheet.rowCount(); ++r)
+        lines << QStringList{sheet.text(r, 1), sheet.text(r, 2), sheet.text(r, 3), sheet.text(r, 5), sheet.text(r, 6), sheet.text(r, 7)}.join(',');
+    EXPECT_TRUE(lines.contains(QStringLiteral("WYZJ,%1,ZJ_SKRQ,2024/03/15,2024-03-15,已整理").arg(row))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("WYZJ,%1,发票号码,00000001 ,00000001,已整理").arg(row))) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.size(), db().scalar("SELECT COUNT(*) FROM tv_conform_log").toInt());
 
     // The next start finds nothing more to bring.
     const int records = db().scalar("SELECT COUNT(*) FROM tv_conform_log").toInt();
@@ -309,9 +311,13 @@ TEST_F(ConformTest, ValuesThatCannotBeBroughtAreLeftAndNamed) {
     store("票据", "ID", twin, "票据编号", "00000002");
 
     const QString storedMarch = stored("WYZJ", "ZJ_ID", march1, "ZJ_JE").toString();
-    // The start that upgrades goes on, and names to the one who started it what it left.
+    // The start that upgrades goes on, and names what it left to the login that administers the
+    // system.
     ASSERT_TRUE(OpenConnection()) << ui.lastText().toStdString();
     EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    gUserCode = kSuperUserCode;
+    ShowConformNotice(db());
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages[0].text.contains("以下 5 个值不能整理为本系统的格式，已原样保留")) << ui.lastText().toStdString();
     EXPECT_TRUE(ui.messages[0].text.contains("数据整理记录-")) << ui.lastText().toStdString();
@@ -349,11 +355,13 @@ TEST_F(ConformTest, ValuesThatCannotBeBroughtAreLeftAndNamed) {
     EXPECT_EQ(amount(february2), Amount("-0.01"));
     EXPECT_EQ(amount(may), Amount("100.01"));
     // The record names what was left.
-    const QStringList files = QDir(ProgramFolder()).entryList({"数据整理记录-*.csv"}, QDir::Files);
+    const QStringList files = QDir(ProgramFolder()).entryList({"数据整理记录-*.xlsx"}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
-    QFile file(QDir(ProgramFolder()).filePath(files[0]));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral(",WYZJ,%1,ZJ_SKRQ,2024年3月15日,,未整理：不是能识别的日期").arg(unknownDate)));
+    const XlsxSheet sheet = ReadSheet(QDir(ProgramFolder()).filePath(files[0]), "逐条记录");
+    QStringList lines;
+    for (int r = 1; r < sheet.rowCount(); ++r)
+        lines << QStringList{sheet.text(r, 1), sheet.text(r, 2), sheet.text(r, 3), sheet.text(r, 5), sheet.text(r, 6), sheet.text(r, 7)}.join(',');
+    EXPECT_TRUE(lines.contains(QStringLiteral("WYZJ,%1,ZJ_SKRQ,2024年3月15日,,未整理：不是能识别的日期").arg(unknownDate))) << lines.join('\n').toStdString();
 }
 
 // Tables copied from another server without the program's schema version: the start upgrades

@@ -324,7 +324,10 @@ TEST_F(SchemaStartTest, AnUpgradeSaysWhichTablesUseItWaitsFor) {
     };
     EXPECT_TRUE(EnsureSchema(db(), start.start()));
     ASSERT_FALSE(start.words.isEmpty());
-    EXPECT_EQ(start.words.first(), SchemaUpgradeTableWaitText("WYZJ", "127.0.0.1")) << start.words.first().toStdString();
+    // The workstation on the server's socket is named by its machine alone, the other by address too.
+    const QString machine = SessionHolderText({}, ConnectionApplicationName());
+    const QString holders = machine.isEmpty() ? QStringLiteral("127.0.0.1") : QStringLiteral("127.0.0.1 %1、%1").arg(machine);
+    EXPECT_EQ(start.words.first(), SchemaUpgradeTableWaitText("WYZJ", holders)) << start.words.first().toStdString();
     ASSERT_GE(start.words.size(), 2);
     EXPECT_TRUE(IsUpgradeStep(start.words[1])) << start.words[1].toStdString();
     EXPECT_EQ(SchemaVersion(*openSecond()), kSchemaVersion);

@@ -505,13 +505,19 @@ SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind
     }
     const std::vector<qint64> receivables = ledger::ShareOntoHouseholds(db, actor, header->month, shares, periods);
     if (!lineIds.isEmpty()) {
-        // One statement of the pairs, each line looked up by its key.
-        QList<std::pair<qint64, qint64>> links;
-        links.reserve(lineIds.size());
-        for (qsizetype i = 0; i < lineIds.size(); ++i) links.push_back({lineIds[i], receivables[size_t(i)]});
-        db.exec(QStringLiteral("UPDATE %1 SET ZJ_ID = p.b FROM (%2) p WHERE %1.ID = p.a AND %1.ZJ_ID IS NULL")
-                    .arg(k.detail, KeyPairsSelect(db.dialect())),
-                {KeyPairsValue(links)});
+        if (db.dialect().isPostgres()) {
+            QList<std::pair<qint64, qint64>> links;
+            for (qsizetype i = 0; i < lineIds.size(); ++i) links.push_back({lineIds[i], receivables[size_t(i)]});
+            db.exec(QStringLiteral("UPDATE %1 SET ZJ_ID = p.b FROM (%2) p WHERE %1.ID = p.a AND %1.ZJ_ID IS NULL")
+                        .arg(k.detail, KeyPairsSelect(db.dialect())),
+                    {KeyPairsValue(links)});
+        } else {
+            // One prepared statement a line: cheaper on SQLite than reading the pairs out of a
+            // JSON text.
+            db.execEachRow(QStringLiteral("UPDATE %1 SET ZJ_ID = ? WHERE ID = ? AND ZJ_ID IS NULL").arg(k.detail),
+                           int(lineIds.size()),
+                           [&](int i, QVariantList& params) { params << receivables[size_t(i)] << lineIds[i]; });
+        }
         if (db.lastAffected() != int(lineIds.size()))
             throw ConcurrencyError(QStringLiteral("分摊明细已被其他工作站修改，请重新显示！"));
     }

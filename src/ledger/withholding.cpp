@@ -341,28 +341,42 @@ QString JsonRows(const Dialect& dialect, const std::vector<QVariantList>& rows) 
 
 QString JsonLists(const Dialect& dialect, const std::vector<QVariantList>& rows) { return JsonOf(dialect, rows, false); }
 
-QList<RefusedRow> InWithholding(Db& db, const std::vector<qint64>& zjIds) {
-    QList<RefusedRow> out;
+namespace {
+// The rows among `zjIds` in the state `held` (a condition on w), in key order, each labelled
+// with its batch; with `collected`, whether the row is collected.
+QList<RefusedRow> WithheldRowsIn(Db& db, const std::vector<qint64>& zjIds, const QString& held, QList<bool>* collected = nullptr) {
+    std::vector<std::pair<RefusedRow, bool>> out;
     constexpr size_t kChunk = 500;
     for (size_t from = 0; from < zjIds.size(); from += kChunk) {
         const size_t n = std::min(kChunk, zjIds.size() - from);
         QVariantList ids;
         for (size_t i = from; i < from + n; ++i) ids << zjIds[i];
         QSqlQuery q = db.exec(
-            QStringLiteral("SELECT w.ZJ_ID, w.ZJ_CNY, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX), w.ZJ_LX, "
-                           "w.ZJ_JE, (SELECT MIN(l.扣缴单编号) FROM 业主银行扣缴单清单 l WHERE l.扣缴清单ID = w.扣缴清单ID) "
-                           "FROM WYZJ w WHERE NOT %2 AND w.ZJ_ID IN (%1) ORDER BY w.ZJ_ID")
-                .arg(WithheldPlaces(qsizetype(n)), states::OutsideWithholding(QStringLiteral("w"))),
+            QStringLiteral("SELECT w.ZJ_ID, (SELECT MIN(l.扣缴单编号) FROM 业主银行扣缴单清单 l WHERE l.扣缴清单ID = w.扣缴清单ID), "
+                           "CASE WHEN %3 THEN 0 ELSE 1 END FROM WYZJ w WHERE %2 AND w.ZJ_ID IN (%1) ORDER BY w.ZJ_ID")
+                .arg(WithheldPlaces(qsizetype(n)), held, states::Uncollected(QStringLiteral("w"))),
             ids);
-        while (q.next()) {
-            const QString batch = TextOf(q.value(5)).trimmed();
-            QString label = ReceivableLabel(db, q.value(0).toLongLong());
+        std::vector<std::tuple<qint64, QString, bool>> found;
+        while (q.next()) found.emplace_back(q.value(0).toLongLong(), TextOf(q.value(1)).trimmed(), q.value(2).toInt() == 1);
+        q.finish();
+        for (const auto& [id, batch, paid] : found) {
+            QString label = ReceivableLabel(db, id);
             if (!batch.isEmpty()) label += QStringLiteral("（扣缴单 %1）").arg(batch);
-            out << RefusedRow{QStringLiteral("WYZJ"), q.value(0).toLongLong(), label, Refusal::Withheld};
+            out.push_back({RefusedRow{QStringLiteral("WYZJ"), id, label, Refusal::Withheld}, paid});
         }
     }
-    std::sort(out.begin(), out.end(), [](const RefusedRow& a, const RefusedRow& b) { return a.id < b.id; });
-    return out;
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first.id < b.first.id; });
+    QList<RefusedRow> rows;
+    for (const auto& [row, paid] : out) {
+        rows << row;
+        if (collected) *collected << paid;
+    }
+    return rows;
+}
+}  // namespace
+
+QList<RefusedRow> InWithholding(Db& db, const std::vector<qint64>& zjIds) {
+    return WithheldRowsIn(db, zjIds, QStringLiteral("NOT ") + states::OutsideWithholding(QStringLiteral("w")));
 }
 
 QString WithheldText(const QList<RefusedRow>& rows, const QString& action) {
@@ -375,6 +389,23 @@ QString WithheldText(const QList<RefusedRow>& rows, const QString& action) {
 void RequireOutsideWithholding(Db& db, const std::vector<qint64>& zjIds, const QString& action) {
     const QList<RefusedRow> rows = InWithholding(db, zjIds);
     if (!rows.isEmpty()) throw LedgerError(Refusal::Withheld, WithheldText(rows, action), rows);
+}
+
+void RequireNotHeldByBank(Db& db, const std::vector<qint64>& zjIds, const QString& action) {
+    QList<bool> collected;
+    const QList<RefusedRow> rows = WithheldRowsIn(db, zjIds, states::HeldByWithholding(QStringLiteral("w")), &collected);
+    if (rows.isEmpty()) return;
+    QList<RefusedRow> unpaid, paid;
+    for (qsizetype i = 0; i < rows.size(); ++i) (collected[i] ? paid : unpaid) << rows[i];
+    QStringList parts;
+    if (!unpaid.isEmpty()) parts << WithheldText(unpaid, action);
+    if (!paid.isEmpty()) {
+        QStringList labels;
+        for (const RefusedRow& r : paid) labels << r.label;
+        parts << QStringLiteral("以下应收已由银行扣缴收款，其收款以扣缴单为准，不能%1，本次%1未保存：\n").arg(action) +
+                     labels.join(u'\n');
+    }
+    throw LedgerError(Refusal::Withheld, parts.join(u'\n'), rows);
 }
 
 void LinkToWithholding(Db& db, const Actor& actor, qint64 lineId, const std::vector<Seen>& rows) {

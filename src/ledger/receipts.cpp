@@ -418,7 +418,7 @@ void IssueMany(Db& db, const Actor& actor, const ReceiptIssue& common, const std
                const ClosedPeriods& periods) {
     RequireTransaction(db, "IssueMany");
     const QString action = QStringLiteral("开票");
-    constexpr size_t kReceiptsAStatement = 200;
+    constexpr size_t kReceiptsAStatement = 500;
     ReceiptIssue shared = common;
     shared.payer.reset();
     shared.amount.reset();

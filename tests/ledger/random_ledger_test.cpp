@@ -1103,11 +1103,13 @@ protected:
             valid = valid && it != model_.rows.end() && it->second.line == l.id && uninvoiced(it->second) &&
                     it->second.amount == row.amount;
         }
-        Op op = Named(QStringLiteral("invoice line %1 on %2 (%3)").arg(l.id).arg(number, total.toString(2)));
+        // As the bulk invoices of a grouping save it (IssueMany, InvoiceWithheldMany), or a receipt alone.
+        const bool many = r.chance(50);
+        Op op = Named(QStringLiteral("invoice line %1 on %2 (%3)%4").arg(l.id).arg(number, total.toString(2), many ? QStringLiteral(", in bulk") : QString()));
         op.valid = valid;
         std::vector<ReceiptLineRow> receiptLines;
         std::vector<Posting> postings;
-        QStringList codes;
+        QStringList codes, rowCodes;
         Money tax;
         for (const auto& [item, itemRows] : byItem) {
             ReceiptLineRow line;
@@ -1122,20 +1124,29 @@ protected:
             }
             tax += line.税额;
             const std::vector<Money> shares = SplitEqual(amount - line.税额, int(itemRows.size()), 2);
-            for (size_t i = 0; i < itemRows.size(); ++i) postings.push_back({itemRows[i].id, itemRows[i].amount, shares[i]});
+            for (size_t i = 0; i < itemRows.size(); ++i) {
+                postings.push_back({itemRows[i].id, itemRows[i].amount, shares[i]});
+                rowCodes << item;
+            }
             receiptLines.push_back(line);
             codes << item;
         }
         op.run = [=](Db& d) {
             const qint64 id = d.scalar("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?", {kBook, number}).toLongLong();
-            WriteLines(d, LedgerClerk(), {id, kBook, number}, receiptLines, false);
             ReceiptIssue issue;
             issue.issueDate = issue.collectDate = kDate;
             issue.issuer = issue.payee = QStringLiteral("张明");
-            issue.amount = total;
-            issue.tax = tax;
             issue.method = QStringLiteral("银行扣缴");
             issue.printed = true;
+            if (many) {
+                IssueMany(d, LedgerClerk(), issue, {ManyIssued{{id, kBook, number}, QStringLiteral("张三"), total, tax, receiptLines}},
+                          NotTested(QStringLiteral("the bank's date")));
+                InvoiceWithheldMany(d, LedgerClerk(), {WithheldInvoice{l.id, kBook, number, postings, rowCodes}});
+                return;
+            }
+            WriteLines(d, LedgerClerk(), {id, kBook, number}, receiptLines, false);
+            issue.amount = total;
+            issue.tax = tax;
             Issue(d, LedgerClerk(), {id, kBook, number}, issue, NotTested(QStringLiteral("the bank's date")));
             InvoiceWithheld(d, LedgerClerk(), l.id, postings, codes, kBook, number);
         };

@@ -531,6 +531,8 @@ protected:
             MRow p = m;
             p.id = ids->at(0);
             p.amount = part;
+            p.transfer.clear();  // the part is a row of its own: no voucher moved it
+            p.staleTransfer = false;
             model_.rows[p.id] = p;
         };
         return op;

@@ -21,8 +21,10 @@
 
 namespace {
 std::atomic<int> gConnCounter{0};
-// How long a statement on SQLite waits for another connection's write lock on the file.
-constexpr int kSqliteBusyTimeoutMs = 15000;
+// How long a statement waits for another session's lock (SQLite: the file's write lock) before
+// it fails in words, unless a bounded wait of a window (common/lock_wait.h) waits in its own way:
+// on both databases, so that no window waits without end for a workstation's open transaction.
+constexpr int kLockTimeoutMs = 15000;
 
 QString Trim(const QString& s) {
     QString t = s.trimmed();
@@ -248,7 +250,7 @@ std::unique_ptr<Db> Db::Open(const ConnectionSpec& spec, const QString& name) {
                                  .arg(ConnectionApplicationName()));
     } else {
         db.setDatabaseName(spec.database);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockTimeoutMs));
     }
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
@@ -285,7 +287,7 @@ void Db::setUpSession() {
             if (connectionBroken()) throw;
             qWarning("the server did not take the keepalive settings: %s", qPrintable(e.text()));
         }
-        if (lockTimeoutMs_ >= 0) run(QStringLiteral("SET lock_timeout = %1").arg(lockTimeoutMs_), {});
+        run(QStringLiteral("SET lock_timeout = %1").arg(lockTimeoutMs_ >= 0 ? lockTimeoutMs_ : kLockTimeoutMs), {});
     } else {
         // Turning a file to WAL needs the file to itself for a moment, and SQLite answers busy at
         // once, without its busy timeout, while another workstation opens or builds it: the
@@ -306,8 +308,8 @@ void Db::setLockTimeout(int ms) {
     if (ms == lockTimeoutMs_) return;
     // Kept first: a connection opened anew on the way (setUpSession) takes it as well.
     lockTimeoutMs_ = ms;
-    if (dialect_.isPostgres()) exec(ms < 0 ? QStringLiteral("SET lock_timeout = 0") : QStringLiteral("SET lock_timeout = %1").arg(ms));
-    else exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms < 0 ? kSqliteBusyTimeoutMs : ms));
+    const int timeout = ms < 0 ? kLockTimeoutMs : ms;
+    exec(dialect_.isPostgres() ? QStringLiteral("SET lock_timeout = %1").arg(timeout) : QStringLiteral("PRAGMA busy_timeout = %1").arg(timeout));
 }
 
 QString ConnectionApplicationName() {

@@ -221,7 +221,7 @@ public:
 
     // How long a statement waits for another session's lock before it fails (PostgreSQL's
     // lock_timeout, SQLite's busy timeout), kept when the connection is opened again; a negative
-    // value restores the connection's own (PostgreSQL waits for as long as it takes, SQLite 15 s).
+    // value restores the connection's own, 15 s on both (then the statement fails in words).
     // A bounded wait (common/lock_wait.h) sets a short one for the attempts of its save. Outside a
     // transaction (one undone would undo it).
     void setLockTimeout(int ms);

@@ -73,7 +73,8 @@ TEST_F(LockWaitTest, AWaitKeepsTheWindowLiveAndEndsWhenTheHolderDoes) {
     EXPECT_GE(attempts, 2);
     EXPECT_EQ(probe(1), "saved");
     EXPECT_EQ(probe(2), "added");
-    if (isPostgres()) EXPECT_EQ(db().scalar("SHOW lock_timeout").toString(), "0");
+    // No wait of the connection is without end: another session's lock fails a statement in words.
+    if (isPostgres()) EXPECT_EQ(db().scalar("SHOW lock_timeout").toString(), "15s");
     else EXPECT_EQ(db().scalar("PRAGMA busy_timeout").toInt(), 15000);
 }
 

@@ -133,7 +133,6 @@ constexpr const char* kPairTable = "票据";
 constexpr const char* kPairBook = "入库单编号";
 constexpr const char* kPairNumber = "票据编号";
 
-const QString kDone = QStringLiteral("已整理");
 const QString kUnknownDate = QStringLiteral("未整理：不是能识别的日期");
 const QString kTwoCodes = QStringLiteral("未整理：与多个登记的代码相同，不能确定是哪一个");
 const QString kClosedTotal = QStringLiteral("未整理：改到分会改变已封帐期间的合计");
@@ -336,7 +335,7 @@ private:
              const QString& outcome) {
         db_.exec(QStringLiteral("INSERT INTO tv_conform_log (整理时间, 数据表, 主键, 列, 原值, 新值, 结果) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                  {run_.time, table, key.toString(), column, old, now, outcome});
-        if (outcome == kDone) ++run_.changed;
+        if (outcome == kConformDone) ++run_.changed;
         else ++run_.left;
     }
 
@@ -365,7 +364,7 @@ private:
                 continue;
             }
             db_.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(table, code), {t, v});
-            log(table, k, code, v, t, kDone);
+            log(table, k, code, v, t, kConformDone);
         }
     }
     static QString Trimmed(const QString& v) {
@@ -591,7 +590,7 @@ private:
                                     "SELECT ?, ?, CAST(k AS TEXT), ?, CAST(o%1 AS TEXT), CASE WHEN w%1 IS NULL THEN CAST(n%1 AS TEXT) END, COALESCE(w%1, ?) "
                                     "FROM tv_conform_look WHERE %2 OR %3 ORDER BY k")
                          .arg(QString::number(i), done(i), leftAlone(i)),
-                     {run_.time, table, U(columns[i]->column), kDone});
+                     {run_.time, table, U(columns[i]->column), kConformDone});
             run_.changed += int(brought[i]);
             run_.left += int(left[i]);
             if (brought[i] == 0) continue;

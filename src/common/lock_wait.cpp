@@ -162,13 +162,21 @@ protected:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd: break;
+        // The window's close button (a window closed by code closes): closed there, a screen
+        // would be deleted under its own save.
+        case QEvent::Close:
+            if (!e->spontaneous()) return false;
+            break;
         default: return false;
         }
         const QWidget* w = qobject_cast<QWidget*>(o);
         // A shortcut goes to its action, of the window that is active.
         if (!w && e->type() == QEvent::Shortcut) w = QApplication::activeWindow();
         if (!w || (box_ && w->window() == box_)) return false;
-        return !window_ || w->window() == window_;
+        if (window_ && w->window() != window_) return false;
+        // A close stays refused; other input is dropped.
+        if (e->type() == QEvent::Close) e->ignore();
+        return true;
     }
 
 private:

@@ -542,11 +542,14 @@ void RemoveOpen(Db& db, const Actor& actor, const Seen& seen, const ClosedPeriod
 
 // ---- Collecting -------------------------------------------------------------------------
 
-bool TypedNumberUsed(Db& db, const QString& number) {
-    return db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ") + states::OnTypedNumber(), {number});
+bool TypedNumberUsed(Db& db, const QString& number, std::optional<qint64> household) {
+    if (!household) return db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ") + states::OnTypedNumber(), {number});
+    return db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ") + states::OnTypedNumber() +
+                         QStringLiteral(" AND (ZH_ID IS NULL OR ZH_ID <> ?)"),
+                     {number, *household});
 }
 
-void TakeTypedNumber(Db& db, const QString& number, const QString& action) {
+void TakeTypedNumber(Db& db, const QString& number, const QString& action, std::optional<qint64> household) {
     RequireTransaction(db, "TakeTypedNumber");
     auto* mine = static_cast<RecvTypedNumbers*>(db.transactionWatch(&kRecvTypedNumbersKey));
     if (mine && mine->taken.contains(number)) return;
@@ -554,7 +557,7 @@ void TakeTypedNumber(Db& db, const QString& number, const QString& action) {
     // the test below (each statement of READ COMMITTED reads what is committed when it starts).
     if (db.dialect().isPostgres())
         db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(?))").arg(kRecvTypedNumberLockClass), {number});
-    if (TypedNumberUsed(db, number))
+    if (TypedNumberUsed(db, number, household))
         throw LedgerError(Refusal::Invalid,
                           QStringLiteral("票据编号%1已经用于其他应收款的收款（可能刚由其他工作站使用），本次%2没有保存，请核对后重新输入。")
                               .arg(number, action));
@@ -1068,9 +1071,10 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
     const bool collection = RecvChangesCollection(expected, next);
     if (collection) RequireNotHeldByBank(db, {expected.zjId}, action);
     RecvTestCorrection(db, periods, &expected, next, action);
-    // A row put on a number typed by hand (it carried none: see above) joins no other collection.
+    // A row put on a number typed by hand joins no other household's collection (its own
+    // household's settlement may take a row it missed).
     if (next.book == kTypedReceiptBook && !next.receiptNo.isEmpty() && next.receiptNo != expected.receiptNo)
-        TakeTypedNumber(db, next.receiptNo, action);
+        TakeTypedNumber(db, next.receiptNo, action, next.householdId);
     QStringList set{QStringLiteral("ZJ_JE = ?"), QStringLiteral("ZJ_DX = ?")};
     QVariantList ps{RecvMoney(next.amount), AmountCapitals(next.amount)};
     QString where = QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_JE, 0) = ?");
@@ -1109,7 +1113,7 @@ qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const 
     const QString action = QStringLiteral("增加应收");
     RequireWholeFen(row.amount, QStringLiteral("应收金额"));
     RecvTestCorrection(db, periods, nullptr, row, action);
-    if (row.book == kTypedReceiptBook && !row.receiptNo.isEmpty()) TakeTypedNumber(db, row.receiptNo, action);
+    if (row.book == kTypedReceiptBook && !row.receiptNo.isEmpty()) TakeTypedNumber(db, row.receiptNo, action, row.householdId);
     Receivable n = row;
     if (!n.collected.isEmpty() && n.payeeCode.isEmpty()) n.payeeCode = actor.userCode;
     if (!n.collected.isEmpty() && n.payee.isEmpty()) n.payee = actor.userName.trimmed();

@@ -939,10 +939,14 @@ TEST_F(LedgerRecv, ALateEntryIsTestedOnTheLaterOfItsTwoDates) {
 }
 
 // A number typed by hand (no receipt book) is one collection's: the collection that took it
-// may collect on it again in its transaction, and a row it holds may be corrected otherwise;
-// every other road that would put a row on it is refused in words naming it, nothing written.
+// may collect on it again in its transaction, a row it holds may be corrected otherwise, and a
+// row of its household may join it; every other road that would put a row on it is refused in
+// words naming it, nothing written.
 TEST_F(LedgerRecv, ANumberTypedByHandIsOneCollections) {
-    const qint64 first = make(ReceivableSpec::Open), second = make(ReceivableSpec::Open), other = make(ReceivableSpec::Open);
+    const qint64 first = make(ReceivableSpec::Open), second = make(ReceivableSpec::Open), missed = make(ReceivableSpec::Open);
+    // Another household of the room: its rows join no collection of 张三's number.
+    const qint64 neighbour = MakeHousehold(db(), {.room = LedgerTest::col("业主表", "ZH_ID", zh_, "S_ID").toLongLong(), .name = "李四"});
+    const qint64 other = MakeReceivable(db(), {.household = neighbour, .amount = Money::FromCents(10348), .state = ReceivableSpec::Open});
     Payment typed;
     typed.date = QStringLiteral("2024-02-20");
     typed.method = QStringLiteral("现金");
@@ -962,6 +966,17 @@ TEST_F(LedgerRecv, ANumberTypedByHandIsOneCollections) {
                   Correct(d, LedgerClerk(), r, next, Rules());
               }),
               std::nullopt);
+    // A row the household's collection missed is put on its number at the adjustment screen.
+    ASSERT_EQ(run([&](Db& d) {
+                  const Receivable r = *ReadReceivable(d, missed);
+                  Receivable next = r;
+                  next.collected = QStringLiteral("2024-02-20");
+                  next.book = kTypedReceiptBook;
+                  next.receiptNo = QStringLiteral("WL0007");
+                  Correct(d, LedgerClerk(), r, next, Rules());
+              }),
+              std::nullopt);
+    EXPECT_EQ(col(missed, "发票号码").toString(), "WL0007");
 
     const std::pair<const char*, std::function<void(Db&)>> roads[] = {
         {"collected", [&](Db& d) { Collect(d, LedgerClerk(), {{other, Money::FromCents(10348), Money()}}, typed, Rules()); }},

@@ -281,9 +281,24 @@ QString ItemStatisticsFormat(ItemStatistic s, const QDate& cutoff) {
     return cols.join(u'|');
 }
 
+namespace {
+// The receivables an arrears statistic would count but for their charge month, which is none.
+qint64 ItemsWithoutMonth(Db& db, const ItemStatisticsRun& run) {
+    QStringList items;
+    for (const ReportCode& i : run.items) items << i.code;
+    QVariantList params;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
+                                 "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ");
+    sql += ItemOfficesIn(run, params) + QStringLiteral(" AND ") + ReportFilter::Of(items).sql(QStringLiteral("w.ZJ_LX"), params);
+    sql += QStringLiteral(" AND ") + arrears_rules::OwedWithoutMonthAtCutoff(QStringLiteral("w"), run.cutoff, params);
+    return db.scalar(sql, params).toLongLong();
+}
+}  // namespace
+
 ItemStatisticsResult RunItemStatistic(Db& db, const ItemStatisticsRun& run, ReportProgress* progress) {
     ItemStatisticsResult out;
     out.table.format = ItemStatisticsFormat(run.kind, run.cutoff);
+    if (IsArrears(run.kind)) out.withoutMonth = ItemsWithoutMonth(db, run);
     if (IsDetail(run.kind)) {
         out.table.hiddenCols = {13};
         ItemDetailRows(db, run, out, progress);

@@ -334,6 +334,7 @@ TEST_F(Dunning, HouseholdsListedTwiceOrUnknownSelectEachRowOnce) {
 // the screen says so before the sheets; a collected or written-off one, or one of another
 // household or item, is not named.
 TEST_F(Dunning, ARowOfNoMonthIsNamedBeforeTheSheets) {
+    DropConformTriggers(db());  // as another program wrote them
     due(h1, "01", "202403", "100");
     due(h1, "01", "2024-13", "27.26");
     due(h2, "02", "2024-13", "5");  // an item not chosen

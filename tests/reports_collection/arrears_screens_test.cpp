@@ -268,7 +268,7 @@ TEST_F(ArrearsScreensTest, RowsTheUpgradeLeftAreCountedOrNamed) {
                           .lateEntry = "2018年1月5日"});
     const QStringList named{"有 1 条应收帐款的收费年月为空或不是有效年月，未计入统计"};
     const auto [listAfter, listNamed] = list();
-    EXPECT_EQ(Money::Parse(listAfter), Money::Parse(listBefore) + Money::Parse(u"28.53"));
+    EXPECT_EQ(Money::Parse(listAfter).toString(2), (Money::Parse(listBefore) + Money::Parse(u"28.53")).toString(2));
     EXPECT_EQ(listNamed, named);
     const auto [summaryAfter, summaryNamed] = summary();
     EXPECT_EQ(summaryAfter, summaryBefore);

@@ -254,16 +254,20 @@ TEST_F(ArrearsScreensTest, RowsTheUpgradeLeftAreCountedOrNamed) {
         ui.clear();
         f.Command1->click();
         const FlexGrid& g = *f.MSFlexGrid1;
-        return std::pair{g.textMatrix(g.rows() - 1, 7), ui.texts()};
+        QStringList total;  // the amounts, households and area of the totals row
+        for (int c = 3; c < g.cols(); ++c) total << g.textMatrix(g.rows() - 1, c);
+        return std::pair{total, ui.texts()};
     };
     const auto [listBefore, listWords] = list();
     const auto [summaryBefore, summaryWords] = summary();
+    ASSERT_EQ(summaryBefore.size(), 7);
     ASSERT_EQ(listWords, QStringList{});
     ASSERT_EQ(summaryWords, QStringList{});
 
     // Written as another program writes them, past the checks of the stored forms.
     DropConformTriggers(db());
-    MakeReceivable(db(), {.household = estate.zhang, .month = "2018-13", .amount = Money::Parse(u"27.26"), .nature = "01"});
+    // 王五 owes no 物业费 else: he is no household owing it.
+    MakeReceivable(db(), {.household = estate.wang, .month = "2018-13", .amount = Money::Parse(u"27.26"), .nature = "01"});
     MakeReceivable(db(), {.household = estate.zhang, .month = "201805", .amount = Money::Parse(u"28.53"), .nature = "01",
                           .lateEntry = "2018年1月5日"});
     const QStringList named{"有 1 条应收帐款的收费年月为空或不是有效年月，未计入统计"};

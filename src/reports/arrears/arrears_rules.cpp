@@ -117,6 +117,13 @@ QString OwedWithoutMonthAtCutoff(const QString& w, const QDate& cutoff, QVariant
     return RuleOwedAtCutoff(w, cutoff, ledger::states::ValidChargeMonth(w) + QStringLiteral(" IS NULL"), params);
 }
 
+QString OwedAtCutoffOrWithoutMonth(const QString& w, const QDate& cutoff, QVariantList& params) {
+    const QString month = YearMonth::FromDate(cutoff), valid = ledger::states::ValidChargeMonth(w);
+    params << month;
+    const QString stored = RuleStoredBelow(w, month, params);
+    return RuleOwedAtCutoff(w, cutoff, QStringLiteral("((%1 <= ?%2) OR %1 IS NULL)").arg(valid, stored), params);
+}
+
 QString OverpaidAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params) {
     const QString dayAfter = RuleDayAfter(cutoff);
     params << YearMonth::FromDate(cutoff) << dayAfter << dayAfter;

@@ -52,6 +52,8 @@ QString OverpaidInList(const QString& w, const QDate& cutoff, const QString& mon
 QString OwedAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params);
 // The same rows of no valid charge month: in no year column, left out and named.
 QString OwedWithoutMonthAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params);
+// Either of the two: for a statistic that counts both in one reading.
+QString OwedAtCutoffOrWithoutMonth(const QString& w, const QDate& cutoff, QVariantList& params);
 // Overpaid at the cut-off: of a month after the cut-off's month, collected by the cut-off day
 // and not closed by a settlement by then.
 QString OverpaidAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params);

@@ -333,8 +333,8 @@ void frm催缴通知单打印::Command3_Click() {
     std::unique_ptr<WorkTable> table;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        table = BuildDunningTable(db_, r);
-        const qint64 withoutMonth = DunningWithoutMonth(db_, r);
+        qint64 withoutMonth = 0;
+        table = BuildDunningTable(db_, r, &withoutMonth);
         QApplication::restoreOverrideCursor();
         if (withoutMonth) MsgBox(ledger::states::NoChargeMonthText(withoutMonth), kAppTitle, MsgIcon::Warning);
         if (Check1->isChecked() && !LateFeeRatesExist(db_, r.itemCodes)) {

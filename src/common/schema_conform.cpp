@@ -863,6 +863,9 @@ QString ReadSchemaFile(const QString& name) {
 
 void MakeConformParts(Db& db) {
     db.execScript(ReadSchemaFile(QStringLiteral("conform.sql")));
+    // A record of an earlier version names no rule.
+    if (!db.tableColumns(QStringLiteral("tv_conform_log")).contains(QStringLiteral("规则"), Qt::CaseInsensitive))
+        db.exec(db.dialect().fill(QStringLiteral("ALTER TABLE tv_conform_log ADD COLUMN 规则 TEXT")));
     if (db.dialect().isPostgres()) db.execScript(ReadSchemaFile(QStringLiteral("conform.pg.sql")));
 }
 }  // namespace

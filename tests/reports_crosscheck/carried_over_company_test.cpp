@@ -68,8 +68,8 @@ TEST_F(CarriedOverCompanyTest, aCollectionDateLeftAsItStandsIsReadAlikeByEveryRe
     EXPECT_EQ(figure(left, "collected B1 202412", "总账"), figure(own, "collected B1 202412", "总账") + moved);
 }
 
-// An item code that two registered codes match once folded ('ｑ１' when the register holds 'Q1'
-// and 'q1'), on a household's March rows of one item and on those lines of their receipts, is
+// An item code that two registered codes match once folded ('ｑＡ１' when the register holds 'QA1'
+// and 'qa1'), on a household's March rows of one item and on those lines of their receipts, is
 // left by the upgrade and named at the start. It is no registered item: the ledger and every
 // report leave those rows and lines out of a list of the register's items alike, so their money
 // leaves March's collected figure in every source and no other figure moves.
@@ -80,7 +80,7 @@ TEST_F(CarriedOverCompanyTest, anItemCodeOfTwoRegisteredCodesLeftAsItStandsIsRea
     // ticked in every report.
     QStringList columns = db().tableColumns("SETUPSFXM");
     columns.removeIf([](const QString& c) { return QStringList{"ID", "DH", "XM"}.contains(c, Qt::CaseInsensitive); });
-    for (const QString& code : {QStringLiteral("Q1"), QStringLiteral("q1")}) {
+    for (const QString& code : {QStringLiteral("QA1"), QStringLiteral("qa1")}) {
         db().exec(QStringLiteral("INSERT INTO SETUPSFXM (DH, XM, %1) SELECT ?, ?, %1 FROM SETUPSFXM WHERE DH = '01'").arg(columns.join(u", ")),
                   {code, QStringLiteral("收费项目") + code});
         scope.items << code;
@@ -100,13 +100,17 @@ TEST_F(CarriedOverCompanyTest, anItemCodeOfTwoRegisteredCodesLeftAsItStandsIsRea
 
     DropConformTriggers(db());
     db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
-    db().exec(QStringLiteral("UPDATE 票据开票数据 SET 收费项目代号 = 'ｑ１' WHERE ") + lines);
-    db().exec(QStringLiteral("UPDATE WYZJ SET ZJ_LX = 'ｑ１' WHERE ZJ_ID IN (SELECT w.ZJ_ID FROM WYZJ w WHERE %1)").arg(rows));
+    // The departments' register, which a company has (the generated one names its departments
+    // in the offices alone): without it the upgrade names every receipt's department.
+    db().exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) SELECT DISTINCT 对应部门代号, 对应部门代号 FROM 设置管理处 "
+              "WHERE 对应部门代号 IS NOT NULL");
+    db().exec(QStringLiteral("UPDATE 票据开票数据 SET 收费项目代号 = 'ｑＡ１' WHERE ") + lines);
+    db().exec(QStringLiteral("UPDATE WYZJ SET ZJ_LX = 'ｑＡ１' WHERE ZJ_ID IN (SELECT w.ZJ_ID FROM WYZJ w WHERE %1)").arg(rows));
     EnsureSchema(db(), {});
-    ASSERT_EQ(count("WYZJ WHERE ZJ_LX = 'ｑ１'"), 2);  // the two months the receipt paid
-    ASSERT_EQ(count("票据开票数据 WHERE 收费项目代号 = 'ｑ１'"), 1);
+    ASSERT_EQ(count("WYZJ WHERE ZJ_LX = 'ｑＡ１'"), 2);  // the two months the receipt paid
+    ASSERT_EQ(count("票据开票数据 WHERE 收费项目代号 = 'ｑＡ１'"), 1);
     const ConformLeft named = ConformLeftValues(db());
-    EXPECT_EQ(named.lines.filter(QStringLiteral("“ｑ１”：与多个登记的代码相同")).size(), 3) << named.lines.join(u'\n').toStdString();
+    EXPECT_EQ(named.lines.filter(QStringLiteral("“ｑＡ１”：与多个登记的代码相同")).size(), 3) << named.lines.join(u'\n').toStdString();
 
     const CrossCheckResult left = CrossCheckCompany(db(), scope);
     EXPECT_TRUE(left.differences.isEmpty()) << left.differences.join(u'\n').toStdString();
@@ -118,7 +122,7 @@ TEST_F(CarriedOverCompanyTest, anItemCodeOfTwoRegisteredCodesLeftAsItStandsIsRea
     EXPECT_EQ(CompareCompanyFigures(own, left), expected);
 
     // With no item chosen, the reports that allow it keep the money in March under an item of
-    // its own, 'ｑ１', neither Q1's nor q1's.
+    // its own, 'ｑＡ１', neither QA1's nor qa1's.
     CollectionSummaryRun open;
     open.offices = {scope.offices[0]};
     open.dates = {QDate(2024, 3, 1), QDate(2024, 3, 31)};
@@ -140,8 +144,8 @@ TEST_F(CarriedOverCompanyTest, anItemCodeOfTwoRegisteredCodesLeftAsItStandsIsRea
     for (const CollectionSummaryRow& r : summary) summaryItems[r.itemCode] += r.amount;
     for (const ChargeSummaryEntry& e : blocks.front().entries) chargeItems[e.itemCode] += e.figures.total();
     for (const auto* items : {&summaryItems, &chargeItems}) {
-        EXPECT_EQ(items->count(QStringLiteral("ｑ１")) ? items->at(QStringLiteral("ｑ１")) : Money(), moved);
-        EXPECT_FALSE(items->count(QStringLiteral("Q1")) || items->count(QStringLiteral("q1")));
+        EXPECT_EQ(items->count(QStringLiteral("ｑＡ１")) ? items->at(QStringLiteral("ｑＡ１")) : Money(), moved);
+        EXPECT_FALSE(items->count(QStringLiteral("QA1")) || items->count(QStringLiteral("qa1")));
     }
 }
 

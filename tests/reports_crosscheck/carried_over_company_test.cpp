@@ -154,25 +154,23 @@ TEST_F(CarriedOverCompanyTest, theCarriedOverCopyOpensToTheSameFigures) {
     const CrossCheckResult own = CrossCheckCompany(db(), GeneratedCompanyScope());
     ASSERT_TRUE(own.differences.isEmpty()) << own.differences.join(u'\n').toStdString();
 
-    WriteCarriedOverCompany(db(), {7, 300});
+    // A share of forms that could move money large enough for each to show in a small company.
+    WriteCarriedOverCompany(db(), {7, 300, 3});
     EXPECT_FALSE(db().tableExists("schema_version"));
     EXPECT_FALSE(db().tableExists("tv_holding_receipts"));
     EXPECT_FALSE(db().tableColumns("WYZJ").contains("有效收费年月", Qt::CaseInsensitive));
-    // Every form is in the copy.
+    // The forms are in the copy, in the registers and what refers to them, and in the fees.
     for (const char* where : {
-             "WYZJ WHERE ZJ_SKRQ LIKE '____/__/__'", "WYZJ WHERE ZJ_SKRQ LIKE '____-_-%' OR ZJ_SKRQ LIKE '____-__-_'",
-             "WYZJ WHERE ZJ_SKRQ = ''", "WYZJ WHERE ZJ_SKRQ = ' '", "WYZJ WHERE ZJ_BDRQ LIKE '____/__/__'",
-             "WYZJ WHERE ZJ_TKRQ = ''", "WYZJ WHERE ZJ_JZRQ = ' '", "WYZJ WHERE ZJ_TZRQ = ''", "WYZJ WHERE 发票号码 = ''",
-             "WYZJ WHERE 发票号码 LIKE '% '", "WYZJ WHERE 票据入库单编号 = ''", "WYZJ WHERE 票据入库单编号 LIKE 'rb%'",
-             "WYZJ WHERE 票据入库单编号 LIKE 'RB% '", "WYZJ WHERE GYD = 'b1'", "WYZJ WHERE GYD = 'Ｂ２'", "WYZJ WHERE GYD = 'B1 '",
-             "WYZJ WHERE ZJ_LX = '01 '", "WYZJ WHERE ZJ_LX = '０１'", "WYZJ WHERE ZJ_CNY LIKE ' %'", "WYZJ WHERE ZJ_CNY LIKE '% '",
-             "WYZJ WHERE abs(ZJ_JE * 100 - round(ZJ_JE * 100)) > 0.1", "WYZJ WHERE abs(收入 * 100 - round(收入 * 100)) > 0.1",
-             "票据 WHERE 收款日期 LIKE '____/__/__'", "票据 WHERE 开票日期 LIKE '____-_-%' OR 开票日期 LIKE '____-__-_'",
-             "票据 WHERE 作废日期 = ''", "票据 WHERE 退票日期 = ' '", "票据 WHERE 入库单编号 LIKE 'rb%'", "票据 WHERE 票据编号 LIKE '% '",
-             "票据 WHERE 管理处 = 'Ｂ１'", "票据开票数据 WHERE 收费项目代号 = '０２'", "票据开票数据 WHERE 入库单编号 LIKE 'RB% '",
-             "票据开票数据 WHERE abs(金额 * 100 - round(金额 * 100)) > 0.1", "WYDJ WHERE DH = '03 '", "WYZJ WHERE ZJ_HM = ' '",
-             "WYZJ WHERE 凭证号码 = ''", "票据 WHERE 开票部门编号 = 'd01'", "票据 WHERE 开票部门编号 = 'D０２'", "票据 WHERE 内换日期 = ' '",
-             "票据 WHERE 对应调换票据入库单 = ''", "票据 WHERE 被换票票据编号 = ' '", "票据 WHERE 收款凭证编号 = ''", "票据 WHERE 内换凭证编号 = ' '"})
+             "WYZJ WHERE ZJ_SKRQ LIKE '____/__/__'", "WYZJ WHERE ZJ_SKRQ LIKE '____.__.__'", "WYZJ WHERE length(ZJ_SKRQ) = 8",
+             "WYZJ WHERE ZJ_TKRQ = ''", "WYZJ WHERE ZJ_TKRQ = 'NULL'", "WYZJ WHERE ZJ_JZRQ = '0000-00-00'", "WYZJ WHERE ZJ_CNY LIKE '____-__'",
+             "WYZJ WHERE ZJ_CNY LIKE ' %'", "WYZJ WHERE GYD = 'b1' OR GYD = 'b2'", "WYZJ WHERE GYD = 'Ｂ１' OR GYD = 'Ｂ２'",
+             "WYZJ WHERE length(ZJ_LX) = 1", "WYZJ WHERE ZJ_LX LIKE '  %'", "WYZJ WHERE 发票号码 LIKE '% '", "WYZJ WHERE 票据入库单编号 LIKE 'rb%'",
+             "WYZJ WHERE abs(ZJ_JE * 100 - round(ZJ_JE * 100)) > 0.1", "WYZJ WHERE 凭证号码 = ''", "票据 WHERE 入库单编号 LIKE 'rb%'",
+             "票据 WHERE 票据编号 LIKE '% '", "票据 WHERE 收款日期 LIKE '____/__/__'", "票据 WHERE 作废日期 = '' OR 作废日期 = ' '",
+             "票据开票数据 WHERE 收费项目代号 LIKE '０%'", "WYDJ WHERE DH LIKE '% '", "设置管理处 WHERE GYD_DH LIKE '%  '",
+             "SETUPSFXM WHERE DH LIKE '%  '", "票据入库单 WHERE 入库单编号 LIKE '%  '", "职能部门new WHERE 职能部门编号 LIKE '%  '",
+             "封帐 WHERE 管理处 LIKE '%  '", "业主表 WHERE GYD NOT IN ('B1', 'B2')",
+             "装修收款 WHERE 收款日期 <> '2024-03-15' OR 票据编号 IS NOT NULL OR 退款日期 IS NOT NULL"})
         EXPECT_GT(count(QString::fromUtf8(where)), 0) << where;
 
     EnsureSchema(db(), {});

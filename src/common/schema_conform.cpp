@@ -438,8 +438,12 @@ private:
         temp(QStringLiteral("tv_conform_unique"));
         db_.exec(QStringLiteral("CREATE TEMP TABLE tv_conform_unique AS SELECT t.%1 AS k, %2, CASE WHEN %3 THEN 1 ELSE 0 END AS moved FROM %4 t %5 WHERE %6")
                      .arg(U(u.key), finals.join(QStringLiteral(", ")), moves.join(QStringLiteral(" OR ")), table, joins.join(u' '), U(u.where)));
-        QStringList equal;
-        for (int f = 0; f < i; ++f) equal << QStringLiteral("o.f%1 = p.f%1").arg(f);
+        QStringList equal, parts, whole;
+        for (int f = 0; f < i; ++f) {
+            equal << QStringLiteral("d.f%1 = p.f%1").arg(f);
+            parts << QStringLiteral("f%1").arg(f);
+            whole << QStringLiteral("f%1 IS NOT NULL").arg(f);  // a Null in the key is never the same row's
+        }
         temp(QStringLiteral("tv_conform_taken"));
         db_.exec(db_.dialect().fill(QStringLiteral("CREATE TEMP TABLE tv_conform_taken (k BIGINT)")));
         QStringList reset;
@@ -449,15 +453,19 @@ private:
         }
         for (;;) {
             db_.exec(QStringLiteral("DELETE FROM tv_conform_taken"));
-            db_.exec(QStringLiteral("INSERT INTO tv_conform_taken (k) SELECT p.k FROM tv_conform_unique p WHERE p.moved = 1 AND EXISTS "
-                                    "(SELECT 1 FROM tv_conform_unique o WHERE o.k <> p.k AND %1)")
-                         .arg(equal.join(QStringLiteral(" AND "))));
+            db_.exec(QStringLiteral("INSERT INTO tv_conform_taken (k) SELECT p.k FROM tv_conform_unique p JOIN (SELECT %1 FROM tv_conform_unique "
+                                    "WHERE %2 GROUP BY %1 HAVING COUNT(*) > 1) d ON %3 WHERE p.moved = 1")
+                         .arg(parts.join(QStringLiteral(", ")), whole.join(QStringLiteral(" AND ")), equal.join(QStringLiteral(" AND "))));
             if (!db_.exists(QStringLiteral("SELECT 1 FROM tv_conform_taken"))) break;
             for (const QString& name : described)
                 db_.exec(QStringLiteral("INSERT INTO tv_conform_hold (tbl, col, k, why) SELECT ?, ?, k, ? FROM tv_conform_taken"), {table, name, kConformWhyRowTaken});
             db_.exec(QStringLiteral("UPDATE tv_conform_unique SET moved = 0, %1 WHERE k IN (SELECT k FROM tv_conform_taken)").arg(reset.join(QStringLiteral(", "))));
         }
     }
+
+    // A column's map beside its table, the table read first (SQLite's planner knows nothing of a
+    // temp table's rows; the map is looked up by its index on o).
+    QString mapJoin(const QString& map) const { return (pg_ ? QStringLiteral("JOIN %1 m ON TRUE") : QStringLiteral("CROSS JOIN %1 m")).arg(map); }
 
     QString holdJoin(const StoredTable& t, const QString& column, const QString& alias) const {
         if (!t.key) return QString();
@@ -477,8 +485,9 @@ private:
             db_.exec(QStringLiteral("INSERT INTO tv_conform_log (整理时间, 数据表, 主键, 列, 原值, 新值, 结果, 规则) "
                                     "SELECT ?, ?, %1, ?, CAST(t.%2 AS TEXT), CASE WHEN m.kind = 3 OR %3 THEN NULL ELSE CAST(m.n AS TEXT) END, "
                                     "CASE WHEN m.kind = 3 THEN ? || m.why WHEN %3 THEN ? || %4 ELSE ? END, m.rule "
-                                    "FROM %5 t JOIN %6 m ON m.o = t.%2 %7 WHERE m.kind IN (2, 3) OR %3")
-                         .arg(keyText(t, QStringLiteral("t")), column, held, t.key ? QStringLiteral("h.why") : QStringLiteral("''"), table, m->name, hold),
+                                    "FROM %5 t %6 %7 WHERE %8 AND (m.kind IN (2, 3) OR %3)")
+                         .arg(keyText(t, QStringLiteral("t")), column, held, t.key ? QStringLiteral("h.why") : QStringLiteral("''"), table,
+                              mapJoin(m->name), hold, QStringLiteral("m.o = t.") + column),
                      {run_.time, table, column, kConformLeftPrefix, kConformLeftPrefix, kDone});
             const qint64 logged = db_.lastAffected();
             // The left and held values of this column.
@@ -499,7 +508,7 @@ private:
     qint64 countNotation(const StoredTable& t, const ConformColumnMap& m, const QString& hold, const QString& held) {
         const QString table = U(t.table), column = U(m.column->column);
         const QString key = keyNumber(t, QStringLiteral("t"));
-        const QString from = QStringLiteral("FROM %1 t JOIN %2 m ON m.o = t.%3 %4 WHERE m.kind = 1 AND NOT (%5)").arg(table, m.name, column, hold, held);
+        const QString from = QStringLiteral("FROM %1 t %2 %3 WHERE m.o = t.%4 AND m.kind = 1 AND NOT (%5)").arg(table, mapJoin(m.name), hold, column, held);
         qint64 total = 0;
         if (key.isEmpty()) {
             QSqlQuery q = db_.exec(QStringLiteral("SELECT m.rule, COUNT(*) %1 GROUP BY m.rule ORDER BY m.rule").arg(from));

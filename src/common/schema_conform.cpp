@@ -53,10 +53,8 @@ QString ConformMayBeOutOfForm(bool pg, const StoredColumn& c, const QString& x, 
     switch (c.form) {
     case StoredForm::Day:
         return pg ? QStringLiteral("(%1 IS NOT NULL AND %1 !~ '%2')").arg(x, U(kConformPgDay))
-                  : QStringLiteral("(%1 IS NOT NULL AND NOT COALESCE(%1 >= '0001' AND ((length(%1) = 10 AND date(%1, '+0 days') = %1) OR "
-                                   "(length(%1) = 19 AND substr(%1, 11, 1) = ' ' AND date(substr(%1, 1, 10), '+0 days') = substr(%1, 1, 10) "
-                                   "AND time(substr(%1, 12)) = substr(%1, 12) AND substr(%1, 12, 2) < '24')), 0))")
-                        .arg(x);
+                  // SQLite's date() and datetime() write a real day (and time) as the form does.
+                  : QStringLiteral("(%1 IS NOT NULL AND NOT COALESCE(%1 >= '0001' AND %1 IN (date(%1, '+0 days'), datetime(%1, '+0 days')), 0))").arg(x);
     case StoredForm::Month:
         return pg ? QStringLiteral("(%1 IS NOT NULL AND %1 !~ '%2')").arg(x, U(kConformPgMonth))
                   : QStringLiteral("(%1 IS NOT NULL AND NOT COALESCE(%1 GLOB '[0-9][0-9][0-9][0-9][01][0-9]' AND substr(%1, 5, 2) "
@@ -846,13 +844,13 @@ void PgTriggers(Db& db, const StoredTable& t, const QList<const StoredColumn*>& 
 // each described column has one, which brings what a few plain functions bring ('' and blanks
 // to Null, control and invisible characters and blanks at the ends, "NULL" and zero dates to
 // Null, "YYYY/M/D", "YYYY.M.D" and "YYYYMMDD", a month's separator, a code to the one registered
-// code it denotes, amounts to the fen and text amounts of one reading) and refuses in words what
-// needs more (full-width characters, dates of other shapes or that are no day, a code two
-// registered codes match, a blank inside a number). An insert compiles every insert trigger of
-// the table, and the triggers of what their bodies write: the table has one, which refuses in
-// words a row with a value out of form (bringing it would compile every column's bringing into
-// every insert). A code no register holds is taken as written (its register may be filled
-// later): the next upgrade names it.
+// code it denotes, amounts to the fen and text amounts of one reading) in a few small steps over
+// the row as it stands, and refuses in words what needs more (full-width characters, dates of
+// other shapes or that are no day, a code two registered codes match, a blank inside a number).
+// An insert compiles each column's insert trigger, which writes a value that may be out of form
+// again through the column's update trigger, and with them every column's steps. A code no
+// register holds is taken as written (its register may be filled later): the next upgrade names
+// it.
 class SqliteKeep {
 public:
     SqliteKeep(Db& db, const StoredTable& t) : db_(db), t_(t), trim_(TrimLiteral()) {}
@@ -864,66 +862,61 @@ public:
             return QStringLiteral("(%1 IS NOT NULL AND (typeof(%1) = 'text' OR CAST(%1 * 10000 + (%1 > 0) - 0.5 AS INTEGER) % 100 <> 0))").arg(x);
         return ConformMayBeOutOfForm(false, c, x, QString());
     }
-    // A written value out of form (an insert's refusal): exactly, not more.
-    QString outOfForm(const StoredColumn& c, const QString& x) const {
-        switch (c.form) {
-        case StoredForm::Day:
-        case StoredForm::Month:
-        case StoredForm::Amount: return may(c, x);
-        case StoredForm::Number: return QStringLiteral("(%1 IS NOT NULL AND (%1 = '' OR upper(%1) = 'NULL' OR %1 GLOB '*[' || %2 || '！-～]*'))").arg(x, trim_);
-        case StoredForm::Mark: return QStringLiteral("(%1 IS NOT NULL AND trim(%1, %2) = '')").arg(x, trim_);
-        case StoredForm::Code:
-            // Blanks at its ends, invisible or full-width characters anywhere (a blank inside is
-            // no registered code's, and taken so), or another notation of a registered code.
-            return QStringLiteral("(%1 AND (%2 = '' OR %2 <> trim(%2, %3) OR %2 GLOB '*[' || %4 || '！-～]*' OR (%2 NOT IN (SELECT r.code FROM (%5) r) "
-                                  "AND EXISTS (SELECT 1 FROM (%5) r WHERE %6))))")
-                .arg(may(c, x), x, trim_, InvisibleLiteral(), ConformRegisterUnion(db_, c.reg), matches(QStringLiteral("r.code"), x));
-        }
-        return QStringLiteral("0");
-    }
     // The steps that bring the row's value of column `col` (as the row holds it, each step on
-    // what the one before left), in the update trigger's body.
+    // what the one before left), in the update trigger's body: few, each an update of the row.
     QStringList steps(const StoredColumn& c, const QString& col) const {
         const QString table = U(t_.table);
         const auto step = [&](const QString& value, const QString& when) {
             return QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = NEW.rowid AND %4;").arg(table, col, value, when);
         };
-        const QString trimmed = step(QStringLiteral("trim(%1, %2)").arg(col, trim_), QStringLiteral("%1 <> trim(%1, %2)").arg(col, trim_));
-        const QString nulls = QStringLiteral("(%1 = '' OR upper(%1) = 'NULL'").arg(col);
+        // Blanks and invisible characters at the ends removed, and a blank text, 'NULL' (and the
+        // forms' zeros) Null.
+        const auto cleaned = [&](const QString& zeros) {
+            const QString t = QStringLiteral("trim(%1, %2)").arg(col, trim_);
+            return step(QStringLiteral("CASE WHEN %1 = '' OR upper(%1) = 'NULL'%2 THEN NULL ELSE %1 END").arg(t, zeros.isEmpty() ? QString() : QStringLiteral(" OR %1 IN (%2)").arg(t, zeros)),
+                        QStringLiteral("(%1 <> %2 OR %1 = '' OR upper(%1) = 'NULL'%3)").arg(col, t, zeros.isEmpty() ? QString() : QStringLiteral(" OR %1 IN (%2)").arg(col, zeros)));
+        };
         switch (c.form) {
-        case StoredForm::Day:
-            return {trimmed,
-                    step(QStringLiteral("NULL"), nulls + QStringLiteral(" OR %1 IN ('0000-00-00', '0000/00/00', '0000.00.00', '00000000', '0000-00-00 00:00:00'))").arg(col)),
-                    step(QStringLiteral("replace(replace(%1, '/', '-'), '.', '-')").arg(col), QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9][/.]*'").arg(col)),
-                    step(QStringLiteral("substr(%1, 1, 4) || '-' || substr(%1, 5, 2) || '-' || substr(%1, 7)").arg(col),
-                         QStringLiteral("(%1 GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]' OR %1 GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9] *')").arg(col)),
-                    // "YYYY-M-D" (printf's formats are written apart: QString::arg would take "%02" for a place).
-                    step(QStringLiteral("printf('%s-") + QStringLiteral("%0") + QStringLiteral("2d-") + QStringLiteral("%0") +
-                             QStringLiteral("2d', substr(%1, 1, 4), CAST(substr(%1, 6) AS INTEGER), CAST(substr(%1, instr(substr(%1, 6), '-') + 6) AS INTEGER))").arg(col),
-                         QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9]*-[0-9]*' AND %1 NOT GLOB '*[^0-9-]*' AND length(%1) < 10").arg(col))};
+        case StoredForm::Day: {
+            // "YYYY/MM/DD", "YYYY.M.D", "YYYYMMDD" (a time after it kept); printf's formats are
+            // written apart: QString::arg would take "%02" for a place.
+            const QString sep = QStringLiteral("replace(replace(%1, '/', '-'), '.', '-')").arg(col);
+            const QString ymd = QStringLiteral("printf('%s-") + QStringLiteral("%0") + QStringLiteral("2d-") + QStringLiteral("%0") +
+                                QStringLiteral("2d', substr(%1, 1, 4), CAST(substr(%1, 6) AS INTEGER), CAST(substr(%1, instr(substr(%1, 6), '-') + 6) AS INTEGER))").arg(sep);
+            return {cleaned(QStringLiteral("'0000-00-00', '0000/00/00', '0000.00.00', '00000000', '0000-00-00 00:00:00'")),
+                    step(QStringLiteral("CASE WHEN %1 GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]*' THEN substr(%1, 1, 4) || '-' || substr(%1, 5, 2) || '-' || substr(%1, 7) "
+                                        "WHEN %2 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' THEN %2 "
+                                        "WHEN %2 GLOB '[0-9][0-9][0-9][0-9]-[0-9]*-[0-9]*' AND %2 NOT GLOB '*[^0-9-]*' AND length(%2) < 10 THEN %3 ELSE %1 END")
+                             .arg(col, sep, ymd),
+                         QStringLiteral("(%1 GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]' OR %1 GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9] *' OR "
+                                        "%1 GLOB '[0-9][0-9][0-9][0-9][/.]*' OR (%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9]*-[0-9]*' AND %1 NOT GLOB '*[^0-9-]*' AND length(%1) < 10))")
+                             .arg(col))};
+        }
         case StoredForm::Month:
-            return {trimmed, step(QStringLiteral("NULL"), nulls + QStringLiteral(" OR %1 IN ('000000', '0000-00', '0000/00', '0000.00'))").arg(col)),
+            return {cleaned(QStringLiteral("'000000', '0000-00', '0000/00', '0000.00'")),
                     step(QStringLiteral("substr(%1, 1, 4) || substr(%1, 6)").arg(col), QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9][-/.][0-9][0-9]'").arg(col))};
-        case StoredForm::Number: return {trimmed, step(QStringLiteral("NULL"), nulls + u')')};
+        case StoredForm::Number: return {cleaned(QString())};
         case StoredForm::Mark: return {step(QStringLiteral("NULL"), QStringLiteral("trim(%1, %2) = ''").arg(col, trim_))};
         case StoredForm::Amount: {
+            const QString t = QStringLiteral("trim(%1, %2)").arg(col, trim_);
             const QString readable = QStringLiteral("((%1 GLOB '[0-9]*' OR %1 GLOB '[+-][0-9]*') AND substr(%1, 2) NOT GLOB '*[^0-9.]*' AND "
                                                     "length(%1) - length(replace(%1, '.', '')) <= 1 AND %1 NOT GLOB '*.' AND %1 NOT GLOB '*.[^0-9]*')")
-                                         .arg(col);
-            return {step(QStringLiteral("trim(%1, %2)").arg(col, trim_), QStringLiteral("typeof(%1) = 'text'").arg(col)),
-                    step(QStringLiteral("NULL"), QStringLiteral("typeof(%1) = 'text' AND (%1 = '' OR upper(%1) = 'NULL')").arg(col)),
-                    step(QStringLiteral("CAST(%1 AS REAL)").arg(col), QStringLiteral("typeof(%1) = 'text' AND %2").arg(col, readable)),
+                                         .arg(t);
+            return {step(QStringLiteral("CASE WHEN %1 = '' OR upper(%1) = 'NULL' THEN NULL WHEN %2 THEN CAST(%1 AS REAL) ELSE %3 END").arg(t, readable, col),
+                         QStringLiteral("typeof(%1) = 'text'").arg(col)),
                     step(QStringLiteral("round(%1 + (CASE WHEN %1 < 0 THEN -0.000001 ELSE 0.000001 END), 2)").arg(col),
                          QStringLiteral("typeof(%1) IN ('integer', 'real') AND CAST(%1 * 10000 + (%1 > 0) - 0.5 AS INTEGER) % 100 <> 0").arg(col))};
         }
         case StoredForm::Code: {
-            // The code as registered, else the one registered code it denotes.
-            const QString denoted = QStringLiteral("(SELECT CASE WHEN MAX(r.code = %1.%2) THEN %1.%2 WHEN COUNT(DISTINCT r.code) = 1 THEN MIN(r.code) END "
-                                                   "FROM (%3) r WHERE r.code = %1.%2 OR %4)")
-                                        .arg(table, col, ConformRegisterUnion(db_, c.reg), matches(QStringLiteral("r.code"), table + u'.' + col));
-            return {trimmed, step(QStringLiteral("NULL"), QStringLiteral("%1 = ''").arg(col)),
-                    step(QStringLiteral("COALESCE(%1, %2)").arg(denoted, col), QStringLiteral("%1 IS NOT NULL").arg(col)),
-                    step(QStringLiteral("NULL"), QStringLiteral("upper(%1) = 'NULL' AND %1 NOT IN (SELECT r.code FROM (%2) r)").arg(col, ConformRegisterUnion(db_, c.reg)))};
+            // Trimmed ('' Null), then the code as registered, else the one registered code it
+            // denotes, else Null for 'NULL'.
+            const QString codes = ConformRegisterUnion(db_, c.reg);
+            const QString t = QStringLiteral("trim(%1, %2)").arg(col, trim_);
+            const QString denoted = QStringLiteral("(SELECT CASE WHEN MAX(r.code = %1.%2) THEN %1.%2 WHEN COUNT(DISTINCT r.code) = 1 THEN MIN(r.code) "
+                                                   "WHEN upper(%1.%2) = 'NULL' THEN NULL ELSE %1.%2 END FROM (%3) r WHERE r.code = %1.%2 OR %4)")
+                                        .arg(table, col, codes, matches(QStringLiteral("r.code"), table + u'.' + col));
+            return {step(QStringLiteral("NULLIF(%1, '')").arg(t), QStringLiteral("(%1 <> %2 OR %1 = '')").arg(col, t)),
+                    step(denoted, QStringLiteral("%1 IS NOT NULL").arg(col))};
         }
         }
         return {};
@@ -943,32 +936,29 @@ public:
         const auto refuse = [&](const QString& words, const QString& when) {
             return QStringLiteral("SELECT RAISE(ABORT, %1) %2%3;").arg(Quoted(words), where, when);
         };
-        const QString fullWidth = QStringLiteral("%1 GLOB '*[！-～　]*'").arg(col);
         const QString subject = ConformSubject(c);
+        // Full-width characters are refused with the form's own words.
+        const QString wide = QStringLiteral("（全角的字母、数字和空格应写作半角）");
         switch (c.form) {
         case StoredForm::Day:
-        case StoredForm::Month: {
-            const QString why = c.form == StoredForm::Day ? kWhyNoDay : kWhyNoMonth;
-            return {refuse(FullWidthText(c), fullWidth), refuse(FormRefusalText(subject, c.form, why), ConformMayBeOutOfForm(false, c, col, QString()))};
-        }
+        case StoredForm::Month:
+            return {refuse(FormRefusalText(subject, c.form, (c.form == StoredForm::Day ? kWhyNoDay : kWhyNoMonth) + wide),
+                           ConformMayBeOutOfForm(false, c, col, QString()))};
         case StoredForm::Number:
-            return {refuse(FullWidthText(c), fullWidth),
-                    refuse(FormRefusalText(subject, c.form, kWhyBlankInside), QStringLiteral("%1 GLOB '*[' || %2 || ']*'").arg(col, trim_))};
+            return {refuse(FormRefusalText(subject, c.form, kWhyBlankInside + QStringLiteral("、不可见字符或全角字符")),
+                           QStringLiteral("%1 GLOB '*[' || %2 || '！-～]*'").arg(col, trim_))};
         case StoredForm::Amount:
             return {refuse(FormRefusalText(subject, c.form, kWhyNoAmount), QStringLiteral("typeof(%1) = 'text'").arg(col))};
         case StoredForm::Mark: return {};
         case StoredForm::Code:
-            return {refuse(FullWidthText(c), fullWidth),
+            return {refuse(FullWidthText(c), QStringLiteral("%1 GLOB '*[！-～　]*'").arg(col)),
                     refuse(FormRefusalText(subject, c.form, kWhyTwoCodes),
                            QStringLiteral("(SELECT MAX(r.code = %1.%2) IS NOT 1 AND COUNT(DISTINCT r.code) > 1 FROM (%3) r WHERE %4)")
                                .arg(U(t_.table), col, ConformRegisterUnion(db_, c.reg), matches(QStringLiteral("r.code"), U(t_.table) + u'.' + col)))};
         }
         return {};
     }
-    // The words of an insert's refusal of a value out of form.
-    static QString InsertRefusal(const StoredColumn& c) { return FormRefusalText(ConformSubject(c), c.form, QStringLiteral("不是本系统的格式")); }
 
-private:
     // A registered code `r` that a value `v` denotes: the same without regard to case, or of
     // digits alone the same without leading zeros.
     static QString matches(const QString& r, const QString& v) {
@@ -991,7 +981,6 @@ private:
         return Quoted(chars);
     }
     static QString TrimLiteral() { return Literal(true); }
-    static QString InvisibleLiteral() { return Literal(false); }
 
     Db& db_;
     const StoredTable& t_;
@@ -999,12 +988,11 @@ private:
 };
 
 // A column's update trigger brings the value written, step by step over the row as it stands;
-// the table's insert trigger refuses a row with a value out of form.
+// its insert trigger hands a written value that may be out of form to it.
 void SqliteTriggers(Db& db, const StoredTable& t, const QList<const StoredColumn*>& columns) {
     const SqliteKeep keep(db, t);
     const QString table = U(t.table), slug = U(t.slug);
     const StoredPair& own = StoredPairs()[0];
-    QStringList refused;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const StoredColumn& c = *columns[i];
         const QString column = U(c.column), x = QStringLiteral("NEW.") + column;
@@ -1021,11 +1009,14 @@ void SqliteTriggers(Db& db, const StoredTable& t, const QList<const StoredColumn
         }
         db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 IS NOT OLD.%2 AND %5 BEGIN %6 %7 END")
                     .arg(update, column, table, x, keep.may(c, x), body, keep.refusals(c, column).join(u' ')));
-        refused << QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2;").arg(Quoted(SqliteKeep::InsertRefusal(c)), keep.outOfForm(c, x));
+        // An insert writes a value that may be out of form again through the column's update
+        // trigger (Null, then the value).
+        const QString insert = QStringLiteral("conform_%1_%2_insert").arg(slug).arg(i + 1);
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(insert));
+        db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 = NULL WHERE rowid = NEW.rowid; "
+                               "UPDATE %2 SET %4 = NEW.%4 WHERE rowid = NEW.rowid; END")
+                    .arg(insert, table, keep.may(c, x), column));
     }
-    const QString insert = QStringLiteral("conform_%1_insert").arg(slug);
-    db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(insert));
-    db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3 END").arg(insert, table, refused.join(u' ')));
 }
 
 // SQLite fires a table's triggers newest first: the table's other triggers are made again after

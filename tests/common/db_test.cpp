@@ -77,9 +77,7 @@ TEST_F(DbLayer, AnOlderDatabaseGetsTheValidChargeMonthOfEveryReceivable) {
     for (const auto& [month, valid] : months)
         EXPECT_EQ(validOf("ZH_ID = ?", {++household}), valid ? QString::fromUtf8(valid) : QStringLiteral("NULL")) << month;
     EXPECT_EQ(validOf("ZH_ID = 2", {}), "NULL");
-    // A later write of another form is brought (on SQLite by the update: an insert there refuses it).
-    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_JE) VALUES (3, 1)");
-    db().exec("UPDATE WYZJ SET ZJ_CNY = '202405 ' WHERE ZH_ID = 3");
+    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE) VALUES (3, '202405 ', 1)");
     EXPECT_EQ(validOf("ZH_ID = 3", {}), "202405");
 }
 
@@ -367,9 +365,8 @@ TEST_F(DbLayer, ClosedPeriodsAndEditLock) {
     EXPECT_FALSE(OfficeMonthLock(db(), "02", "202601"));
     EXPECT_TRUE(DeptDateLock(db(), "D01", "2026-11-30"));
     EXPECT_FALSE(DeptDateLock(db(), "D01", "2026-12-01"));
-    // A closing date stored by another program (before the database kept its form) is read as a
-    // date: May 1 closes neither October ("2026-5-1" >= "2026-10-01" as texts) nor anything after it.
-    DropConformTriggers(db());
+    // A closing date stored by another program is read as a date: May 1 closes neither
+    // October ("2026-5-1" >= "2026-10-01" as texts) nor anything after it.
     db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D02', '2026-5-1')");
     EXPECT_FALSE(DeptDateLock(db(), "D02", "2026-10-01"));
     EXPECT_TRUE(DeptDateLock(db(), "D02", "2026-05-01"));

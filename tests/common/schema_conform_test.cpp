@@ -487,9 +487,9 @@ TEST_F(ConformTest, AValueAtTheEdgesOfTheFirstPassIsJudgedAsAnyOther) {
 // A later write in another form, by another program: brought to form by the database, or
 // refused in words, as the description says of it (the C++ check of the same value agrees).
 // SQLite's triggers bring fewer forms than PostgreSQL's (each function in them costs every
-// statement that writes the table): an update there refuses full-width characters, dates of
-// other shapes than "YYYY-M-D" and "YYYYMMDD", and text amounts other than plain numbers, which
-// PostgreSQL brings or never holds; and an insert there refuses every value out of form.
+// statement that writes the table): they refuse full-width characters, dates of other shapes
+// than "YYYY-M-D" and "YYYYMMDD", and text amounts other than plain numbers, which PostgreSQL
+// brings or never holds.
 TEST_F(ConformTest, ALaterWriteMeetsTheSameCheck) {
     EnsureSchema(db());
     db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('QA1', '车位费'), ('qa1', '车位管理费')");
@@ -576,16 +576,7 @@ TEST_F(ConformTest, ALaterWriteMeetsTheSameCheck) {
             const StoredColumn* described = FindStoredColumn(table, column);
             ASSERT_NE(described, nullptr);
             const FormCheck check = CheckStoredForm(described->form, c.written, &items);
-            // On SQLite an insert of a value out of form is refused; an update brings it.
-            // (A text of a plain number SQLite's affinity stores as the number: in form.)
-            const bool insertRefused = !isPostgres() && qstrcmp(how, "insert") == 0 && !(c.written.toString() == "50" && refused.isEmpty());
-            const QString refusal = insertRefused ? QStringLiteral("不是本系统的格式")
-                                                  : isPostgres() || c.onSqlite.isEmpty() ? c.refusal : c.onSqlite;
-            if (insertRefused) {
-                EXPECT_TRUE(refused.contains(refusal)) << refused.toStdString();
-                EXPECT_TRUE(refused.contains(QStringLiteral("“%1”的“%2”").arg(table, column))) << refused.toStdString();
-                continue;
-            }
+            const QString refusal = isPostgres() || c.onSqlite.isEmpty() ? c.refusal : c.onSqlite;
             if (!refusal.isEmpty()) {
                 EXPECT_TRUE(refused.contains(refusal)) << refused.toStdString();
                 EXPECT_TRUE(refused.contains(QStringLiteral("“%1”的“%2”").arg(table, column))) << refused.toStdString();
@@ -745,8 +736,7 @@ TEST_F(ConformTest, AReceiptBroughtOntoAnothersNumberIsRefusedAndTheOtherKept) {
             refused = e.text();
         }
         EXPECT_FALSE(refused.isEmpty());
-        // SQLite refuses the insert for its value out of form, the update for the pair.
-        if (!isPostgres()) EXPECT_TRUE(refused.contains(sql.startsWith("INSERT") ? "不是本系统的格式" : "与另一张票据的本号和票号相同")) << refused.toStdString();
+        if (!isPostgres()) EXPECT_TRUE(refused.contains("与另一张票据的本号和票号相同")) << refused.toStdString();
         EXPECT_EQ(db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = 'FP01' AND 票据编号 = '00000002'").toLongLong(), kept);
         EXPECT_EQ(db().scalar("SELECT 入库单编号 FROM 票据 WHERE ID = ?", {other}).toString(), "FP02");
     }
@@ -765,18 +755,11 @@ TEST_F(ConformTest, TheListsOfCollectedRowsHoldTheBroughtValues) {
     };
     const auto unheld = [&] { return list("SELECT ZJ_SKRQ || ' ' || 票据入库单编号 || '/' || 发票号码 FROM tv_unheld_collections"); };
     const auto holding = [&] { return list("SELECT 入库单编号 || '/' || 票据编号 FROM tv_holding_receipts"); };
-    // Written in other forms (SQLite's triggers refuse an insert out of form: there the row is
-    // inserted open and updated to them).
-    const qint64 row = db().insertReturningId("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, GYD) VALUES (?, '01', '202403', 10, '01') RETURNING ZJ_ID",
-                                              {estate.zhang});
-    db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024/03/15', 票据入库单编号 = 'fp01 ', 发票号码 = ' 00000005' WHERE ZJ_ID = ?", {row});
+    db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE, GYD, ZJ_SKRQ, 票据入库单编号, 发票号码) "
+              "VALUES (?, '01', '202403', 10, '01', '2024/03/15', 'fp01 ', ' 00000005')",
+              {estate.zhang});
     EXPECT_EQ(unheld(), QStringList{"2024-03-15 FP01/00000005"});
-    if (isPostgres()) {
-        db().exec("INSERT INTO 票据 (入库单编号, 票据编号, 收款日期, 管理处) VALUES ('fp01', '00000005 ', '2024/03/15 ', '01')");
-    } else {
-        const qint64 receipt = db().insertReturningId("INSERT INTO 票据 (管理处) VALUES ('01') RETURNING ID");
-        db().exec("UPDATE 票据 SET 入库单编号 = 'fp01', 票据编号 = '00000005 ', 收款日期 = '2024/03/15 ' WHERE ID = ?", {receipt});
-    }
+    db().exec("INSERT INTO 票据 (入库单编号, 票据编号, 收款日期, 管理处) VALUES ('fp01', '00000005 ', '2024/03/15 ', '01')");
     EXPECT_EQ(holding(), QStringList{"FP01/00000005"});
     EXPECT_EQ(unheld(), QStringList{});
     db().exec("UPDATE 票据 SET 作废日期 = '2024/03/16' WHERE 票据编号 = '00000005'");

@@ -8,6 +8,7 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/year_month.h"
+#include "ledger/left_values.h"
 #include "print_file/batch_print.h"
 #include <QApplication>
 #include <QComboBox>
@@ -87,6 +88,8 @@ void frm银行扣缴处理::Command9_Click() {
     showCandidates();
     QApplication::restoreOverrideCursor();
     StatusBar2->showMessage(QStringLiteral("扣缴业主 %1 户").arg(candidates.rows.size()));
+    if (!candidates.left.isEmpty())
+        MsgBox(ledger::LeftValuesText(candidates.left, QStringLiteral("交银行扣缴")), {}, MsgIcon::Information);
 }
 
 void frm银行扣缴处理::candidateConditionsChanged() {

@@ -4,6 +4,7 @@
 #include "invoicing/invoice_dialog.h"
 #include "common/db.h"
 #include "common/key_list.h"
+#include "common/stored_forms.h"
 #include "common/text_order.h"
 #include "common/values.h"
 #include <QDir>
@@ -326,9 +327,12 @@ QStringList UsableBooks(Db& db, const QString& deptCode, const QString& typeCode
     return out;
 }
 
-std::optional<LocatedReceipt> LocateReceiptNumber(Db& db, const QString& number) {
+std::optional<LocatedReceipt> LocateReceiptNumber(Db& db, const QString& typed, QString* refusal) {
+    const TypedValue number = CheckTyped(StoredForm::Number, nullptr, typed, QStringLiteral("定位票据"));
+    if (!number.ok && refusal) *refusal = number.refusal;
+    if (!number.ok || number.value.isNull()) return std::nullopt;
     QSqlQuery q = db.exec(QStringLiteral("SELECT 入库单编号, 票据编号 FROM 票据 WHERE 票据编号 = ? ORDER BY ID LIMIT 1"),
-                          {number.trimmed()});
+                          {number.value});
     if (!q.next()) return std::nullopt;
     return LocatedReceipt{FrontDeskText(q, 0), FrontDeskText(q, 1)};
 }

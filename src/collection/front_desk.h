@@ -139,8 +139,11 @@ using FreeReceiptNumber = FreeNumber;
 struct LocatedReceipt {
     QString book, number;
 };
-// The first receipt row with that number (blanks trimmed); nullopt when none.
-std::optional<LocatedReceipt> LocateReceiptNumber(Db& db, const QString& number);
+// The first receipt row with the number typed into the box "定位票据", brought to the form of
+// a receipt's number first (full width as half width, blanks at the ends and invisible
+// characters removed); nullopt when none. `refusal` (when not null) takes the words that name
+// the box when the text cannot be a receipt's number (blanks inside it).
+std::optional<LocatedReceipt> LocateReceiptNumber(Db& db, const QString& typed, QString* refusal = nullptr);
 
 // 规格型号处理: a summary made to fit 40 display places (a character of code 127 or
 // more takes two); month lists become runs ("202401-03,202405").

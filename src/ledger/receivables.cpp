@@ -1,5 +1,6 @@
 #include "ledger/receivables.h"
 #include "ledger/invariants.h"
+#include "ledger/left_values.h"
 #include "ledger/internal.h"
 #include "ledger/states.h"
 #include "ledger/withholding.h"
@@ -69,13 +70,17 @@ RefusedRow RecvRefused(Db& db, qint64 zjId, Refusal reason) {
 }
 
 [[noreturn]] void RecvThrow(Db& db, const QList<RefusedRow>& rows, const QString& action) {
+    // A row whose value the upgrade left unread was not changed by anyone: it is named as it is.
+    std::vector<qint64> present;
+    for (const RefusedRow& r : rows)
+        if (r.reason != Refusal::Gone) present.push_back(r.id);
+    RequireNoLeftValues(db, present, action);
     QStringList lines;
     bool allGone = true;
     for (const RefusedRow& r : rows) {
         lines << r.label;
         allGone = allGone && r.reason == Refusal::Gone;
     }
-    Q_UNUSED(db);
     const Refusal reason = allGone ? Refusal::Gone : Refusal::Changed;
     throw LedgerError(reason,
                       QStringLiteral("以下应收已被其他工作站修改、收款或删除，本次%1未保存，请重新显示后再处理：\n").arg(action) +

@@ -1,6 +1,7 @@
 #include "ledger/withholding.h"
 #include "ledger/income.h"
 #include "ledger/internal.h"
+#include "ledger/left_values.h"
 #include "ledger/states.h"
 #include "common/values.h"
 #include <QHash>
@@ -18,6 +19,7 @@ namespace {
 QString WithheldLabel(Db& db, qint64 zjId) { return ReceivableLabel(db, zjId); }
 
 [[noreturn]] void WithheldThrow(Db& db, const QList<qint64>& ids, const QString& what) {
+    RequireNoLeftValues(db, std::vector<qint64>(ids.begin(), ids.end()), QStringLiteral("交银行扣缴"));
     QList<RefusedRow> rows;
     QStringList labels;
     for (qint64 id : ids) {

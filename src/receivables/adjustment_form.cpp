@@ -493,10 +493,11 @@ void frm应收帐调整::SSCommand4_Click() {
     if (!res.saved) {
         MsgBox(res.message, res.title.isEmpty() ? kAppTitle : res.title,
                res.closedPeriod ? MsgIcon::Warning : MsgIcon::None);
-        const std::pair<AdjustField, int> focus[] = {{AdjustField::Month, 0},    {AdjustField::Amount, 2},
-                                                     {AdjustField::Collected, 3}, {AdjustField::Settled, 5},
-                                                     {AdjustField::Adjusted, 6},  {AdjustField::Refunded, 7},
-                                                     {AdjustField::LateEntry, 8}};
+        const std::pair<AdjustField, int> focus[] = {{AdjustField::Month, 0},    {AdjustField::Number, 1},
+                                                     {AdjustField::Amount, 2},   {AdjustField::Collected, 3},
+                                                     {AdjustField::Settled, 5},  {AdjustField::Adjusted, 6},
+                                                     {AdjustField::Refunded, 7}, {AdjustField::LateEntry, 8},
+                                                     {AdjustField::Book, 9},     {AdjustField::ReceiptNo, 10}};
         for (const auto& [field, index] : focus)
             if (field == res.focus) Text1[index]->setFocus();
         if (res.monthClosed) SSCommand5->setEnabled(false);

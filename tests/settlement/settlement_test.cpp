@@ -280,7 +280,7 @@ TEST_F(SettlementTest, ANumberTypedByHand) {
     const struct {
         QString number;
         QString says;
-    } cases[] = {{"   ", "输入票据编号"}, {"WL2024 0002", "输入的票据编号不能含有空格，请核对"},
+    } cases[] = {{"   ", "输入票据编号"}, {"WL2024 0002", "“票据编号”中间有空格，编号中不能有空格。"},
                  {"WL20240001", "票据编号WL20240001已经用于其他应收款的收款，请核对后重新输入"}};
     for (const auto& c : cases) {
         again.number = c.number;

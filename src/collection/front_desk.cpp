@@ -1,4 +1,5 @@
 #include "collection/front_desk.h"
+#include "ledger/left_values.h"
 #include "ledger/states.h"
 #include "invoicing/invoice_settings_files.h"
 #include "invoicing/invoice_dialog.h"
@@ -268,6 +269,19 @@ QList<FrontDeskReceivable> HouseholdReceivables(Db& db, const QList<qint64>& hou
         out << r;
     }
     return out;
+}
+
+QString LeftHouseholdReceivablesText(Db& db, const QList<qint64>& households) {
+    if (households.isEmpty()) return {};
+    QSqlQuery q = db.exec(QStringLiteral("SELECT W.ZJ_ID FROM WYZJ W WHERE ") + KeyListIn(db.dialect(), QStringLiteral("W.ZH_ID")) +
+                              QStringLiteral(" AND W.ZL_ID IS NULL AND ") + ledger::states::OpenReceivable(QStringLiteral("W")) +
+                              QStringLiteral(" AND ") + ledger::states::OutsideWithholding(QStringLiteral("W")) + QStringLiteral(" AND ") +
+                              ledger::LeftValueSql(db.dialect(), QStringLiteral("W")),
+                          {KeyListValue(db.dialect(), households)});
+    std::vector<qint64> ids;
+    while (q.next()) ids.push_back(q.value(0).toLongLong());
+    const QList<ledger::RefusedRow> left = ledger::LeftInReceivables(db, ids);
+    return left.isEmpty() ? QString() : ledger::LeftValuesText(left, QStringLiteral("收款"));
 }
 
 QList<FrontDeskReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, ParkingKind kind, ReceivableOrder order,

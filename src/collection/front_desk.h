@@ -110,6 +110,10 @@ enum class ReceivableOrder { ByItem, ByMonth };
 // household's address and name. Rows are banded by item group or every second row.
 QList<FrontDeskReceivable> HouseholdReceivables(Db& db, const QList<qint64>& households, ReceivableOrder order,
                                            bool merged);
+// Those of the households' own open receivables (as listed above, and those left out for an
+// item code that no registered code matches) that hold a value the upgrade left unread
+// (ledger/left_values.h), named in words; empty when none.
+QString LeftHouseholdReceivablesText(Db& db, const QList<qint64>& households);
 // The open receivables (also no adjustment date; none in a bank withholding batch) of rented registrations or owned
 // spaces; rows of the current month or earlier are marked due (`coloured`).
 QList<FrontDeskReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, ParkingKind kind, ReceivableOrder order,

@@ -4,6 +4,7 @@
 #include "common/text_order.h"
 #include "common/values.h"
 #include "common/xlsx.h"
+#include "common/stored_forms.h"
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <algorithm>
@@ -19,8 +20,14 @@ LargeOwnerList ListLargeOwnerReceivables(Db& db, const LargeOwnerConditions& c, 
         out.refusal = QStringLiteral("请选择收费项目");
         return out;
     }
-    if (c.byCutoff && c.cutoffMonth.trimmed().isEmpty()) {
+    // The cut-off month as the rows' months are kept ("２０２４０３" is 202403).
+    const TypedValue cutoff = CheckTyped(StoredForm::Month, nullptr, c.cutoffMonth, QStringLiteral("截止年月"));
+    if (c.byCutoff && cutoff.ok && cutoff.value.isNull()) {
         out.refusal = QStringLiteral("输入截止年月");
+        return out;
+    }
+    if (c.byCutoff && !cutoff.ok) {
+        out.refusal = cutoff.refusal;
         return out;
     }
     const QString address = QStringLiteral("(") + AddressSql(QStringLiteral("L")) +
@@ -42,7 +49,7 @@ LargeOwnerList ListLargeOwnerReceivables(Db& db, const LargeOwnerConditions& c, 
         params << c.natureText.trimmed().section(u' ', 0, 0);
     }
     if (c.byCutoff) {
-        sql += QStringLiteral(" AND ") + ledger::states::ChargeMonthIn(QStringLiteral("Z"), {}, c.cutoffMonth.trimmed(), params);
+        sql += QStringLiteral(" AND ") + ledger::states::ChargeMonthIn(QStringLiteral("Z"), {}, cutoff.text(), params);
     }
     sql += QStringLiteral(" ORDER BY 3, ") + ledger::states::ChargeMonthOrder(QStringLiteral("Z")) + QStringLiteral(", Z.ZJ_ID");
     QSqlQuery q = db.exec(sql, params);

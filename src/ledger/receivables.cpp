@@ -914,6 +914,24 @@ QString RecvFreeGuard(const Receivable& expected, QVariantList& ps) {
     return where;
 }
 
+// " WHERE" the row is `expected` by key and amount: an amount the upgrade left as a text
+// (SQLite) is guarded as it stands, so that the free correction can put it right.
+QString RecvAmountGuard(Db& db, const Receivable& expected, QVariantList& ps) {
+    ps << expected.zjId;
+    if (!db.dialect().isPostgres()) {
+        const QVariant left =
+            db.scalar(QStringLiteral("SELECT CAST(ZJ_JE AS TEXT) FROM WYZJ WHERE ZJ_ID = ? AND ") +
+                          AmountLeftAsTextSql(db.dialect(), QStringLiteral("WYZJ")),
+                      {expected.zjId});
+        if (!left.isNull()) {
+            ps << left;
+            return QStringLiteral(" WHERE ZJ_ID = ? AND CAST(ZJ_JE AS TEXT) = ?");
+        }
+    }
+    ps << RecvMoney(expected.amount);
+    return QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_JE, 0) = ?");
+}
+
 void RecvTestCorrection(Db& db, const ClosedPeriods& p, const Receivable* before, const Receivable& after,
                         const QString& action) {
     const qint64 id = before ? before->zjId : 0;
@@ -972,8 +990,8 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
     RecvTestCorrection(db, periods, &expected, next, action);
     QStringList set{QStringLiteral("ZJ_JE = ?"), QStringLiteral("ZJ_DX = ?")};
     QVariantList ps{RecvMoney(next.amount), AmountCapitals(next.amount)};
-    QString where = QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_JE, 0) = ?");
-    QVariantList wps{expected.zjId, RecvMoney(expected.amount)};
+    QVariantList wps;
+    QString where = RecvAmountGuard(db, expected, wps);
     Receivable n = next;
     if (!n.collected.isEmpty() && expected.collected.isEmpty()) {
         if (n.payeeCode == expected.payeeCode) n.payeeCode = actor.userCode;
@@ -1037,8 +1055,8 @@ void Remove(Db& db, const Actor& actor, const Receivable& expected, const Closed
     }
     RecvTestMonth(db, periods, expected.month, action, expected.zjId);
     RecvTestDate(db, periods, expected.collected, action, expected.zjId);
-    QString where = QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_JE, 0) = ?");
-    QVariantList ps{expected.zjId, RecvMoney(expected.amount)};
+    QVariantList ps;
+    QString where = RecvAmountGuard(db, expected, ps);
     where += RecvFreeGuard(expected, ps);
     db.exec(QStringLiteral("DELETE FROM WYZJ") + where, ps);
     if (db.lastAffected() != 1) RecvThrowOne(db, expected.zjId, action);

@@ -34,7 +34,7 @@ AdjustmentRow AdjRowFrom(const QSqlQuery& q) {
         r.parking = t(1) + QStringLiteral(" 第") + t(2) + QStringLiteral("(") + t(3) + QStringLiteral(")");
     r.month = t(4);
     r.number = t(5);
-    r.amount = q.value(6).isNull() ? QString() : PlainNumber(Money::FromVariant(q.value(6)));
+    r.amount = AdjustmentAmountText(q.value(6));
     r.collected = t(7);
     r.capitals = t(8);
     r.method = t(9);
@@ -124,6 +124,13 @@ std::optional<QString> TypedAdjustmentDate(const QString& text) {
 }
 
 QString AdjustmentDate(const QString& text) { return TypedAdjustmentDate(text).value_or(QString()); }
+
+QString AdjustmentAmountText(const QVariant& stored) {
+    if (stored.isNull()) return {};
+    bool number = false;
+    Money::Parse(stored.toString(), &number);
+    return number ? PlainNumber(Money::FromVariant(stored)) : stored.toString();
+}
 
 QString MonthOfDate(const QString& date) { return date.size() >= 7 ? date.left(4) + date.mid(5, 2) : QString(); }
 

@@ -50,6 +50,11 @@ std::optional<QString> TypedAdjustmentDate(const QString& text);
 
 enum class AdjustField { None, Month, Amount, Collected, Settled, Adjusted, Refunded, LateEntry, Nature, Item, Number, Book, ReceiptNo };
 
+// A stored amount as the adjustment lists show it: its plain number (120.50 reads "120.5"),
+// empty for Null, and a text the upgrade left in the column of numbers as it stands ("50元"),
+// so that the clerk sees the value to correct.
+QString AdjustmentAmountText(const QVariant& stored);
+
 // "YYYYMM" of a "YYYY-MM-DD" date; empty for a shorter text.
 QString MonthOfDate(const QString& date);
 

@@ -351,7 +351,10 @@ void frm应收帐调整::Check3_Click() {
 
 void frm应收帐调整::fillLine(int line, const AdjustmentRow& r) {
     FlexGrid& g = *MSFlexGrid1;
-    const QString amount = r.amount.isEmpty() ? QString() : Money::Parse(r.amount).toString(2);
+    // An amount the upgrade left as a text shows as it stands.
+    bool number = false;
+    const Money parsed = Money::Parse(r.amount, &number);
+    const QString amount = r.amount.isEmpty() ? QString() : number ? parsed.toString(2) : r.amount;
     const QStringList cells = {QString::number(line), QString(), r.parking, r.month, r.number, amount, r.collected,
                                r.capitals, r.method, r.voucher, r.natureName, r.mark, r.settled, r.adjusted,
                                r.refunded, r.lateEntry, r.book, r.receiptNo,

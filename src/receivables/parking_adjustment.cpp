@@ -24,7 +24,7 @@ ParkingRow ParkRowFrom(const QSqlQuery& q) {
     r.zjId = q.value(0).toLongLong();
     r.month = t(1);
     r.number = t(2);
-    r.amount = q.value(3).isNull() ? QString() : PlainNumber(Money::FromVariant(q.value(3)));
+    r.amount = AdjustmentAmountText(q.value(3));
     r.collected = t(4);
     r.capitals = t(5);
     r.method = t(6);

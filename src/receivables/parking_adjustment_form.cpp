@@ -352,7 +352,10 @@ void frm停车应收帐款调整::TreeView3_NodeClick(QTreeWidgetItem* node) {
 
 void frm停车应收帐款调整::fillLine(int line, const ParkingRow& r, int ordinal) {
     FlexGrid& g = *MSFlexGrid1;
-    const QString amount = r.amount.isEmpty() ? QString() : Money::Parse(r.amount).toString(2);
+    // An amount the upgrade left as a text shows as it stands.
+    bool number = false;
+    const Money parsed = Money::Parse(r.amount, &number);
+    const QString amount = r.amount.isEmpty() ? QString() : number ? parsed.toString(2) : r.amount;
     const QString cells[] = {QString::number(ordinal), QString(), r.month, r.number, amount, r.collected,
                              r.capitals, r.method, r.natureName, r.mark, r.settled, r.adjusted, r.refunded,
                              r.lateEntry, r.issued, r.book, r.receiptNo, r.remark, r.natureCode};

@@ -791,6 +791,21 @@ void SetLink(Db& db, const Actor& actor, Link link, const std::vector<qint64>& z
     if (!refused.isEmpty()) RecvThrow(db, refused, QStringLiteral("关联"));
 }
 
+namespace {
+// A notice sums its rows: one whose amount the upgrade left as a text (SQLite) would misstate
+// what is owed, so the rows just linked to the notices (`notices`: a SELECT of their keys)
+// are refused, named, when any is such a row.
+void RecvRefuseLeftOnNotices(Db& db, const QString& notices, const QVariantList& ps) {
+    if (db.dialect().isPostgres()) return;  // its column of numbers holds no text
+    std::vector<qint64> left;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_ID FROM WYZJ w WHERE w.HBDJHM IN (%1) AND %2 ORDER BY w.ZJ_ID")
+                              .arg(notices, AmountLeftAsTextSql(db.dialect(), QStringLiteral("w"))),
+                          ps);
+    while (q.next()) left.push_back(q.value(0).toLongLong());
+    RequireNoLeftValues(db, left, QStringLiteral("编入通知单"));
+}
+}  // namespace
+
 int LinkToNotice(Db& db, const Actor& actor, qint64 noticeId, const NoticeSelection& s) {
     RequireTransaction(db, "LinkToNotice");
     Q_UNUSED(actor);
@@ -808,7 +823,9 @@ int LinkToNotice(Db& db, const Actor& actor, qint64 noticeId, const NoticeSelect
                 .arg(payer, RecvPlaces(s.itemCodes.size()),
                      s.differenceOnly ? QStringLiteral(" AND ZJ_BZ = '差额'") : QString(), states::Owed(), months),
             ps);
-    return db.lastAffected();
+    const int linked = db.lastAffected();
+    RecvRefuseLeftOnNotices(db, QStringLiteral("?"), {noticeId});
+    return linked;
 }
 
 int LinkToNotices(Db& db, const Actor& actor, const QString& notices, const NoticeSelection& s) {
@@ -831,7 +848,9 @@ int LinkToNotices(Db& db, const Actor& actor, const QString& notices, const Noti
                      s.differenceOnly ? QStringLiteral(" AND WYZJ.ZJ_BZ = '差额'") : QString(), owner,
                      states::Owed(QStringLiteral("WYZJ")), months),
             ps);
-    return db.lastAffected();
+    const int linked = db.lastAffected();
+    RecvRefuseLeftOnNotices(db, QStringLiteral("SELECT m.HB_ID FROM %1 m").arg(notices), {});
+    return linked;
 }
 
 int UnlinkNotices(Db& db, const Actor& actor, const QList<qint64>& noticeIds) {

@@ -41,7 +41,13 @@ struct GenerationResult {
     GenerationRefusal refusal = GenerationRefusal::None;
     int rowsWritten = 0;
     int rowsSkipped = 0;  // rows of the range present already (raised before, or by another workstation)
+    // The payers' rows of the items whose month the upgrade left in no known form: no month to
+    // the guard of one row a month, so a month raised now may be one of them. In words, one a
+    // row ("长江路号101室 张三 2024年3月 物业管理费 100.00：年月“2024年3月”不是能识别的年月").
+    QStringList leftMonths;
 };
+// The words that name them for the clerk; empty for none.
+QString LeftMonthsText(const QStringList& leftMonths);
 
 // The checks of a run, in the order the screen reports them: the months (both valid,
 // the first not after the last), a closed period of the office for any month of the

@@ -466,6 +466,7 @@ void Frm应收款处理::Command2_Click() {
                               ? QStringLiteral("，已有应收跳过") + QString::number(result.rowsSkipped) + QStringLiteral("条")
                               : QString()) +
                          QStringLiteral(" 完成!耗时") + QString::number(clock.elapsed() / 1000.0, 'f', 3) + QStringLiteral("秒"));
+        if (!result.leftMonths.isEmpty()) MsgBox(LeftMonthsText(result.leftMonths), kAppTitle, MsgIcon::Information);
     } catch (const DbError& e) {
         labText->setText(QStringLiteral("应收账生成失败，未写入任何记录"));
         ShowErrorDetails(e);

@@ -308,6 +308,24 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
         }
         rows.push_back({zh, q.value(3).toLongLong(), Money::FromVariant(q.value(4)), *item, *m});
     }
+    // The rows of the months whose month the upgrade left in no known form: no month of the range
+    // takes them, and the bank would never be asked for them without a word.
+    {
+        std::vector<qint64> noMonth;
+        QVariantList noMonthParams{officeCode};
+        StreamedQuery m = db.execStreamed(QStringLiteral("SELECT Z.ZH_ID, Z.ZJ_LX, Z.ZJ_ID FROM WYZJ Z JOIN 业主表 H ON H.ZH_ID = Z.ZH_ID ") +
+                                              officeHouseholds +
+                                              QStringLiteral("AND %1 AND %2 AND %3 AND Z.ZJ_LX IN (%4)")
+                                                  .arg(ledger::states::OpenReceivable(QStringLiteral("Z")),
+                                                       ledger::states::OutsideWithholding(QStringLiteral("Z")),
+                                                       ledger::MonthLeftSql(QStringLiteral("Z")), items),
+                                          noMonthParams + itemParams);
+        while (m.next()) {
+            const auto item = itemIndex.constFind(TextOf(m.value(1)));
+            if (item != itemIndex.cend() && byBank.contains({m.value(0).toLongLong(), *item})) noMonth.push_back(m.value(2).toLongLong());
+        }
+        out.leftMonths = ledger::LeftMonthsOf(db, noMonth);
+    }
     byBank = {};
     out.left = ledger::LeftInReceivables(db, left);
     const std::vector<int> monthRank = BankTextRanks(months);

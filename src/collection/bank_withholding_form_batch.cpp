@@ -89,8 +89,10 @@ void frm银行扣缴处理::Command9_Click() {
     showCandidates();
     QApplication::restoreOverrideCursor();
     StatusBar2->showMessage(QStringLiteral("扣缴业主 %1 户").arg(candidates.rows.size()));
-    if (!candidates.left.isEmpty())
-        MsgBox(ledger::LeftValuesText(candidates.left, QStringLiteral("交银行扣缴")), {}, MsgIcon::Information);
+    QStringList left;
+    if (!candidates.left.isEmpty()) left << ledger::LeftValuesText(candidates.left, QStringLiteral("交银行扣缴"));
+    if (!candidates.leftMonths.isEmpty()) left << ledger::LeftMonthsText(candidates.leftMonths, QStringLiteral("没有列入扣缴"));
+    if (!left.isEmpty()) MsgBox(left.join(u'\n'), {}, MsgIcon::Information);
 }
 
 void frm银行扣缴处理::candidateConditionsChanged() {

@@ -3,6 +3,7 @@
 #include "common/stored_forms.h"
 #include "common/text_order.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -63,6 +64,34 @@ QString LeftValuesText(const QList<RefusedRow>& rows, const QString& action) {
     for (const RefusedRow& r : rows) labels << r.label;
     return QStringLiteral("以下应收有升级数据库时未能整理的值（见数据整理记录），不能%1：\n%2\n请先改正这些值再%1。")
         .arg(action, labels.join(u'\n'));
+}
+
+QString MonthLeftSql(const QString& a) {
+    return QStringLiteral("(%1.ZJ_CNY IS NOT NULL AND TRIM(%1.ZJ_CNY) <> '' AND NOT (%2))")
+        .arg(a, states::HasChargeMonthSql(a));
+}
+
+QList<RefusedRow> LeftMonthsOf(Db& db, const std::vector<qint64>& zjIds) {
+    QList<RefusedRow> out;
+    if (zjIds.empty()) return out;
+    QList<qint64> keys(zjIds.begin(), zjIds.end());
+    std::sort(keys.begin(), keys.end());
+    QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_ID, w.ZJ_CNY FROM WYZJ w WHERE ") + KeyListIn(db.dialect(), QStringLiteral("w.ZJ_ID")) +
+                              QStringLiteral(" AND ") + MonthLeftSql(QStringLiteral("w")) + QStringLiteral(" ORDER BY w.ZJ_ID"),
+                          {KeyListValue(db.dialect(), keys)});
+    std::vector<std::pair<qint64, QString>> rows;
+    while (q.next()) rows.emplace_back(q.value(0).toLongLong(), q.value(1).toString());
+    q.finish();
+    for (const auto& [zjId, month] : rows)
+        out << RefusedRow{QStringLiteral("WYZJ"), zjId,
+                          ReceivableLabel(db, zjId) + QStringLiteral("：年月“%1”%2").arg(month, kWhyNoMonth), Refusal::LeftValue};
+    return out;
+}
+
+QString LeftMonthsText(const QList<RefusedRow>& rows, const QString& consequence) {
+    QStringList labels;
+    for (const RefusedRow& r : rows) labels << r.label;
+    return QStringLiteral("以下应收的年月是升级数据库时未能整理的值（见数据整理记录），%1：\n%2").arg(consequence, labels.join(u'\n'));
 }
 
 void RequireNoLeftValues(Db& db, const std::vector<qint64>& zjIds, const QString& action) {

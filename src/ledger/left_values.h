@@ -26,4 +26,15 @@ QString AmountLeftAsTextSql(const Dialect& dialect, const QString& a);
 // code no registered code).
 QString LeftValueSql(const Dialect& dialect, const QString& a);
 
+// A charge month (ZJ_CNY) the upgrade left in no known form is no month to every road: the row
+// is before every month (ledger/states.h, ValidChargeMonth), and money moves on it as on a row
+// without a month. A road that selects rows by their months leaves such a row out, and names it.
+// A condition on `a`: its ZJ_CNY holds a text that is no month.
+QString MonthLeftSql(const QString& a);
+// Those among `zjIds`, in key order, each labelled with the row and the month:
+// "长江路号101室 张三 2024年3月 物业管理费 100.00：年月“2024年3月”不是能识别的年月".
+QList<RefusedRow> LeftMonthsOf(Db& db, const std::vector<qint64>& zjIds);
+// Their words: what the road did with them (`consequence`, "没有列入扣缴").
+QString LeftMonthsText(const QList<RefusedRow>& rows, const QString& consequence);
+
 }  // namespace ledger

@@ -2,11 +2,10 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/money.h"
-#include "common/stored_forms.h"
 #include "common/values.h"
 #include "common/year_month.h"
+#include "ledger/left_values.h"
 #include "ledger/receivables.h"
-#include "ledger/states.h"
 #include "receivables/ledger.h"
 #include <QSqlError>
 #include <algorithm>
@@ -110,11 +109,9 @@ void InsertRowsInBatches(Db& db, const QString& tableAndColumns, int columns, in
     }
 }
 
-QString LeftMonthsText(const QStringList& leftMonths) {
+QString LeftMonthsText(const QList<ledger::RefusedRow>& leftMonths) {
     if (leftMonths.isEmpty()) return {};
-    return QStringLiteral("以下应收的年月是升级数据库时未能整理的值（见数据整理记录），生成时没有把它们算作任何月份，"
-                          "请核对本次生成的月份是否重复收费：\n") +
-           leftMonths.join(u'\n');
+    return ledger::LeftMonthsText(leftMonths, QStringLiteral("生成时没有把它们算作任何月份，请核对本次生成的月份是否重复收费"));
 }
 
 QString InPlaces(int n) {
@@ -242,15 +239,14 @@ GenerationResult GenerateReceivables(Db& db, const GenerationRequest& r) {
         if (r.progress) r.progress(progress);
     }
     {
-        QSqlQuery left = db.exec(QStringLiteral("SELECT w.ZJ_ID, w.ZJ_CNY FROM recv_gen_std st JOIN WYZJ w ON w.ZH_ID = st.ZH_ID "
-                                                "AND w.ZJ_LX = st.DH AND COALESCE(w.ZL_ID, 0) = COALESCE(st.ZL_ID, 0) "
-                                                "WHERE w.ZJ_CNY IS NOT NULL AND TRIM(w.ZJ_CNY) <> '' AND NOT (%1) ORDER BY w.ZJ_ID")
-                                     .arg(ledger::states::HasChargeMonthSql(QStringLiteral("w"))));
-        std::vector<std::pair<qint64, QString>> rows;
-        while (left.next()) rows.emplace_back(left.value(0).toLongLong(), left.value(1).toString());
+        // The payers' rows of the items that the guard of one row a month took for no month.
+        QSqlQuery left = db.exec(QStringLiteral("SELECT w.ZJ_ID FROM recv_gen_std st JOIN WYZJ w ON w.ZH_ID = st.ZH_ID "
+                                                "AND w.ZJ_LX = st.DH AND COALESCE(w.ZL_ID, 0) = COALESCE(st.ZL_ID, 0) WHERE ") +
+                                 ledger::MonthLeftSql(QStringLiteral("w")));
+        std::vector<qint64> ids;
+        while (left.next()) ids.push_back(left.value(0).toLongLong());
         left.finish();
-        for (const auto& [zjId, month] : rows)
-            result.leftMonths << ledger::ReceivableLabel(db, zjId) + QStringLiteral("：年月“%1”%2").arg(month, kWhyNoMonth);
+        result.leftMonths = ledger::LeftMonthsOf(db, ids);
     }
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_std"));
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_month"));

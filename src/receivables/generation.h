@@ -1,4 +1,5 @@
 #pragma once
+#include "ledger/ledger.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -42,12 +43,11 @@ struct GenerationResult {
     int rowsWritten = 0;
     int rowsSkipped = 0;  // rows of the range present already (raised before, or by another workstation)
     // The payers' rows of the items whose month the upgrade left in no known form: no month to
-    // the guard of one row a month, so a month raised now may be one of them. In words, one a
-    // row ("长江路号101室 张三 2024年3月 物业管理费 100.00：年月“2024年3月”不是能识别的年月").
-    QStringList leftMonths;
+    // the guard of one row a month, so a month raised now may be one of them (ledger/left_values.h).
+    QList<ledger::RefusedRow> leftMonths;
 };
 // The words that name them for the clerk; empty for none.
-QString LeftMonthsText(const QStringList& leftMonths);
+QString LeftMonthsText(const QList<ledger::RefusedRow>& leftMonths);
 
 // The checks of a run, in the order the screen reports them: the months (both valid,
 // the first not after the last), a closed period of the office for any month of the

@@ -321,6 +321,12 @@ void LinkToWithholdingLines(Db& db, const Actor& actor, const std::vector<LineRo
         // The bank withholds a line above zero: a line of nothing or of a credit is no bank line.
         Money line;
         for (const Seen& s : l.rows) line += s.amount;
+        if (line <= Money()) {
+            // A row whose amount the upgrade left as a text reads 0.00: it is named, not the sum.
+            std::vector<qint64> ids;
+            for (const Seen& s : l.rows) ids.push_back(s.zjId);
+            RequireNoLeftValues(db, ids, QStringLiteral("交银行扣缴"));
+        }
         if (line <= Money())
             throw LedgerError(Refusal::Invariant,
                               QStringLiteral("扣缴金额 %1 不大于0，不能交银行扣缴，扣缴单未保存。").arg(line.toString(2)));

@@ -175,3 +175,24 @@ TEST_F(DemoAdjustment, ABookAndNumberTypedInFullWidthAreTheReceiptTheyDenote) {
     EXPECT_TRUE(FocusComesTo(f.Text1[9]));
     EXPECT_TRUE(stored(open, "ZJ_SKRQ").isEmpty());
 }
+
+// An amount the upgrade left as a text in SQLite's column of numbers (every sum reads it as
+// 0.00): the list and the editor show it as it stands, the save refuses it in the screen's
+// words until the clerk types an amount, and then writes the number.
+TEST_F(DemoAdjustment, AnAmountLeftAsATextIsShownAndCorrected) {
+    if (isPostgres()) GTEST_SKIP() << "PostgreSQL's column of numbers holds no text";
+    DropConformTriggers(db());  // the row as the upgrade left it
+    db().exec("UPDATE WYZJ SET ZJ_JE = '50元' WHERE ZJ_ID = ?", {open});
+    frm应收帐调整 f(db());
+    ASSERT_NO_FATAL_FAILURE(choose(f));
+    ASSERT_NO_FATAL_FAILURE(line(f, open));
+    EXPECT_EQ(f.MSFlexGrid1->textMatrix(f.MSFlexGrid1->row(), 5), "50元");
+    EXPECT_EQ(f.Text1[2]->text(), "50元");
+    save(f);
+    EXPECT_EQ(ui.lastText(), "50元为非法金额!");
+    retype(f.Text1[2], "50");
+    ui.clear();
+    save(f);
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(db().scalar("SELECT typeof(ZJ_JE) || ':' || ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {open}).toString(), "integer:50");
+}

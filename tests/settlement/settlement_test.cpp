@@ -307,6 +307,28 @@ TEST_F(SettlementTest, ANumberTypedByHand) {
     EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_CNY = '202404' AND ZJ_SKRQ IS NULL", {zh_}), 1);
 }
 
+// Rows as the upgrade left them: one of an item code no registered code matches (and on SQLite
+// one whose amount is a text) are named before anything is settled, not taken for an item
+// without a subject or for a row another workstation changed; nothing is written.
+TEST_F(SettlementTest, RowsTheUpgradeLeftAreNamedBeforeAnythingIsSettled) {
+    DropConformTriggers(db());  // the rows as the upgrade left them
+    const qint64 noItem = receivable("01", "202403", 100, false);
+    db().exec("UPDATE WYZJ SET ZJ_LX = 'ＺＺ' WHERE ZJ_ID = ?", {noItem});
+    const qint64 text = receivable("01", "202404", 100, false);
+    if (!isPostgres()) db().exec("UPDATE WYZJ SET ZJ_JE = '100元' WHERE ZJ_ID = ?", {text});
+    receivable("01", "202405", 100, true);
+    const QStringList before = SettleSnapshot(db());
+    const SettlementRun run = plannedRun(zh_);
+    const QString words = CheckSettlementRows(db(), run);
+    EXPECT_TRUE(words.startsWith("以下应收有升级数据库时未能整理的值（见数据整理记录），不能结账：")) << words.toStdString();
+    EXPECT_NE(words.indexOf(" 202403 100.00：收费项目代码“ＺＺ”不是登记的收费项目代码"), -1) << words.toStdString();
+    EXPECT_EQ(words.indexOf(" 202404 物业管理费：应收金额“100元”不是能识别的金额") != -1, !isPostgres()) << words.toStdString();
+    const SettlementOutcome out = ExecuteSettlement(db(), run);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.message, words);
+    EXPECT_EQ(SettleSnapshot(db()), before);
+}
+
 TEST_F(SettlementTest, ReceiptChecksInTheScreensOrder) {
     SettlementReceipt r;
     r.lines = {{"物业管理费", "摘要", Money::Yuan(1), "", "01"}};

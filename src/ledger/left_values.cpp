@@ -67,8 +67,9 @@ QString LeftValuesText(const QList<RefusedRow>& rows, const QString& action) {
 }
 
 QString MonthLeftSql(const QString& a) {
-    return QStringLiteral("(%1.ZJ_CNY IS NOT NULL AND TRIM(%1.ZJ_CNY) <> '' AND NOT (%2))")
-        .arg(a, states::HasChargeMonthSql(a));
+    // "IS NULL" of the valid month, which the payer's index takes as a bound.
+    return QStringLiteral("(%2 IS NULL AND %1.ZJ_CNY IS NOT NULL AND TRIM(%1.ZJ_CNY) <> '')")
+        .arg(a, states::ValidChargeMonth(a));
 }
 
 QList<RefusedRow> LeftMonthsOf(Db& db, const std::vector<qint64>& zjIds) {

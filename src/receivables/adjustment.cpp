@@ -174,7 +174,17 @@ ReceiptEditsCheck CheckReceiptEdits(Db& db, const ReceiptTexts& typed, const Rec
             c.texts.*b.text = text;
             continue;
         }
-        const TypedValue v = CheckTyped(db, b.form, StoredRegister::Book, text, QString::fromUtf16(b.box));
+        const RegisterCodes books = b.form == StoredForm::Code ? RegisterCodes::Read(db, StoredRegister::Book) : RegisterCodes();
+        if (b.form == StoredForm::Code) {
+            // A book no register holds is taken cleaned, as the database takes such a write (the
+            // next upgrade names it); one that two registered books match is refused.
+            const FormCheck f = CheckStoredForm(b.form, text, &books, FormUse::Typed);
+            if (f.left() && f.why == UnregisteredWhy(StoredRegister::Book)) {
+                c.texts.*b.text = CleanStoredText(text).text;
+                continue;
+            }
+        }
+        const TypedValue v = CheckTyped(b.form, &books, text, QString::fromUtf16(b.box));
         if (!v.ok) {
             c.message = v.refusal;
             c.focus = b.field;

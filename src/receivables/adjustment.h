@@ -76,9 +76,10 @@ EditsCheck CheckReceivableEdits(const QString& month, const QString& amount,
 // (票据号码) typed into the editors, brought to their forms by the one description of the
 // stored forms before anything tests or stores them: full width as half width, blanks at the
 // ends and invisible characters removed, a book as the registered book it denotes ("ｆｐ０１" is
-// FP01 where FP01 alone is registered). A box that still holds the value stored (`stored`;
-// none when adding) keeps it as it is. `message` names the first box whose text has no such
-// form, `focus` that box; empty boxes stay empty.
+// FP01 where FP01 alone is registered; one no register holds is taken cleaned, as the database
+// takes such a write). A box that still holds the value stored (`stored`; none when adding)
+// keeps it as it is. `message` names the first box whose text has no such form (a number with
+// a blank inside, a book two registered books match), `focus` that box; empty boxes stay empty.
 struct ReceiptTexts {
     QString number, book, receiptNo;
 };

@@ -148,7 +148,7 @@ TEST_F(DemoAdjustment, ARowsReceiptNumberRetypedInFullWidthIsNoOtherReceipt) {
 // receipt they denote is the one tested, and its receivables would no longer be what it was issued
 // for, so the ledger refuses in its words and the row stays open (PostgreSQL, whose database brings
 // the typed text to form, would otherwise store the row on the receipt untested). A number with a
-// blank inside is refused naming its box.
+// blank inside, and a book two registered books match, are refused naming their box.
 TEST_F(DemoAdjustment, ABookAndNumberTypedInFullWidthAreTheReceiptTheyDenote) {
     frm应收帐调整 f(db());
     ASSERT_NO_FATAL_FAILURE(choose(f));
@@ -168,10 +168,12 @@ TEST_F(DemoAdjustment, ABookAndNumberTypedInFullWidthAreTheReceiptTheyDenote) {
     save(f);
     EXPECT_EQ(ui.lastText(), "“票据号码”中间有空格，编号中不能有空格。");
     EXPECT_TRUE(FocusComesTo(f.Text1[10]));
+    // A book that two registered books match but for their case is none of them.
+    db().exec("INSERT INTO 票据入库单 (入库单编号) VALUES ('XY01'), ('xy01')");
     retype(f.Text1[10], "00000901");
-    retype(f.Text1[9], "NOBOOK");
+    retype(f.Text1[9], FullWidth("Xy01"));
     save(f);
-    EXPECT_EQ(ui.lastText(), "“票据簿编号”不是登记的票据本代码，请写登记的代码。");
+    EXPECT_EQ(ui.lastText(), "“票据簿编号”与多个登记的代码相同，不能确定是哪一个，请写登记的代码。");
     EXPECT_TRUE(FocusComesTo(f.Text1[9]));
     EXPECT_TRUE(stored(open, "ZJ_SKRQ").isEmpty());
 }

@@ -26,6 +26,10 @@ const QString kRecvColumns = QStringLiteral(
 const QString kRecvOpen = QStringLiteral(" AND ") + states::OpenReceivable();
 // Not unpaid in a bank withholding line (of an open row: in no line).
 const QString kRecvOutside = QStringLiteral(" AND ") + states::OutsideWithholding();
+// Of a registered charge item, or none: a code the upgrade left (ledger/left_values.h) takes no
+// collection, and the refusal names it.
+const QString kRecvItemKnown =
+    QStringLiteral(" AND (WYZJ.ZJ_LX IS NULL OR EXISTS (SELECT 1 FROM SETUPSFXM s WHERE s.DH = WYZJ.ZJ_LX))");
 
 std::optional<qint64> RecvOptKey(const QVariant& v) {
     if (v.isNull()) return std::nullopt;
@@ -612,7 +616,7 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
                                               {QStringLiteral("BIGINT"), QStringLiteral("NUMERIC(19,4)"), QStringLiteral("NUMERIC(19,4)"),
                                                QStringLiteral("TEXT"), QStringLiteral("NUMERIC(19,4)")});
         QSqlQuery q = db.exec(QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" FROM (") + values +
-                                  QStringLiteral(") v WHERE WYZJ.ZJ_ID = v.zj AND WYZJ.ZJ_JE = v.seen") + kRecvOpen + kRecvOutside +
+                                  QStringLiteral(") v WHERE WYZJ.ZJ_ID = v.zj AND WYZJ.ZJ_JE = v.seen") + kRecvOpen + kRecvOutside + kRecvItemKnown +
                                   QStringLiteral(" RETURNING ZJ_ID"),
                               tail + QVariantList{JsonRows(d, rows)});
         while (q.next()) updated.insert(q.value(0).toLongLong());

@@ -21,6 +21,26 @@ TEST_F(LedgerTest, ARowTheUpgradeLeftIsNamedOnEveryRoadAndPutRightByTheFreeCorre
     ASSERT_EQ(named.size(), 1);
     EXPECT_EQ(named[0].id, noItem);
     EXPECT_TRUE(named[0].label.endsWith(" 202402 100.00：收费项目代码“ＺＺ”不是登记的收费项目代码")) << named[0].label.toStdString();
+    const Actor a = LedgerClerk();
+    const auto refusal = [&](const std::function<void(Db&)>& act) {
+        QString words;
+        EXPECT_EQ(run([&](Db& d) {
+                      try {
+                          act(d);
+                      } catch (const LedgerError& e) {
+                          words = e.text();
+                          throw;
+                      }
+                  }),
+                  Refusal::LeftValue);
+        EXPECT_EQ(words.indexOf("其他工作站"), -1) << words.toStdString();
+        return words;
+    };
+    // The desk's road on the row of no registered item, as the clerk saw it listed.
+    EXPECT_NE(refusal([&](Db& d) {
+                  Collect(d, a, {{noItem, Money::Yuan(100), Money()}}, {.date = "2024-02-10", .method = "现金"}, LeftRules());
+              }).indexOf("收费项目代码“ＺＺ”不是登记的收费项目代码"),
+              -1);
     if (isPostgres()) return;  // a column of numbers there holds no text: the rest is SQLite's
 
     // Each road on an open row whose amount is a text: the clerk saw 0.00, as every sum reads it.
@@ -29,7 +49,6 @@ TEST_F(LedgerTest, ARowTheUpgradeLeftIsNamedOnEveryRoadAndPutRightByTheFreeCorre
         db().exec("UPDATE WYZJ SET ZJ_JE = '50元' WHERE ZJ_ID = ?", {id});
         return id;
     };
-    const Actor a = LedgerClerk();
     const struct {
         const char* road;
         std::function<void(Db&, qint64)> act;

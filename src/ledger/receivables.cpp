@@ -182,6 +182,15 @@ void RecvRecordIncome(Db& db, const std::vector<qint64>& ids) {
     }
 }
 
+// The typed numbers the open transaction took (TakeTypedNumber): the rows on them are its own.
+const char kRecvTypedNumbersKey = 0;
+struct RecvTypedNumbers : Db::TransactionWatch {
+    QSet<QString> taken;
+    void beforeCommit() override {}
+};
+// PostgreSQL's advisory locks of two keys: the first names what is locked, here typed numbers.
+constexpr int kRecvTypedNumberLockClass = 0x54564E31;
+
 }  // namespace
 
 QString GuardText(const QString& column, const QString& seen, QVariantList& ps) {
@@ -542,6 +551,33 @@ void RemoveOpen(Db& db, const Actor& actor, const Seen& seen, const ClosedPeriod
 
 // ---- Collecting -------------------------------------------------------------------------
 
+bool TypedNumberUsed(Db& db, const QString& number, std::optional<qint64> household) {
+    if (!household) return db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ") + states::OnTypedNumber(), {number});
+    return db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ") + states::OnTypedNumber() +
+                         QStringLiteral(" AND (ZH_ID IS NULL OR ZH_ID <> ?)"),
+                     {number, *household});
+}
+
+void TakeTypedNumber(Db& db, const QString& number, const QString& action, std::optional<qint64> household) {
+    RequireTransaction(db, "TakeTypedNumber");
+    auto* mine = static_cast<RecvTypedNumbers*>(db.transactionWatch(&kRecvTypedNumbersKey));
+    if (mine && mine->taken.contains(number)) return;
+    // Held until the transaction ends: a collection on the number stored meanwhile is seen by
+    // the test below (each statement of READ COMMITTED reads what is committed when it starts).
+    if (db.dialect().isPostgres())
+        db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1, hashtext(?))").arg(kRecvTypedNumberLockClass), {number});
+    if (TypedNumberUsed(db, number, household))
+        throw LedgerError(Refusal::Invalid,
+                          QStringLiteral("票据编号%1已经用于其他应收款的收款（可能刚由其他工作站使用），本次%2没有保存，请核对后重新输入。")
+                              .arg(number, action));
+    if (!mine) {
+        auto watch = std::make_unique<RecvTypedNumbers>();
+        mine = watch.get();
+        db.addTransactionWatch(&kRecvTypedNumbersKey, std::move(watch));
+    }
+    mine->taken.insert(number);
+}
+
 void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, const Payment& payment,
              const ClosedPeriods& periods) {
     RequireTransaction(db, "Collect");
@@ -552,6 +588,8 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
     if (payment.preIssue && payment.number.isEmpty())
         throw LedgerError(Refusal::Invalid, QStringLiteral("预开票没有票据号码，未保存。"));
     RecvTestDate(db, periods, payment.date, action);
+    // A number typed by hand is one collection's: taken before its rows are locked.
+    if (payment.book == kTypedReceiptBook && !payment.number.isEmpty()) TakeTypedNumber(db, payment.number, action);
     QString method = payment.method;
     std::optional<qint64> methodId = payment.methodId;
     RecvResolveMethod(db, method, methodId);
@@ -1079,6 +1117,10 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
     const bool collection = RecvChangesCollection(expected, next);
     if (collection) RequireNotHeldByBank(db, {expected.zjId}, action);
     RecvTestCorrection(db, periods, &expected, next, action);
+    // A row put on a number typed by hand joins no other household's collection (its own
+    // household's settlement may take a row it missed).
+    if (next.book == kTypedReceiptBook && !next.receiptNo.isEmpty() && next.receiptNo != expected.receiptNo)
+        TakeTypedNumber(db, next.receiptNo, action, next.householdId);
     QStringList set{QStringLiteral("ZJ_JE = ?"), QStringLiteral("ZJ_DX = ?")};
     QVariantList ps{RecvMoney(next.amount), AmountCapitals(next.amount)};
     QVariantList wps;
@@ -1117,6 +1159,7 @@ qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const 
     const QString action = QStringLiteral("增加应收");
     RequireWholeFen(row.amount, QStringLiteral("应收金额"));
     RecvTestCorrection(db, periods, nullptr, row, action);
+    if (row.book == kTypedReceiptBook && !row.receiptNo.isEmpty()) TakeTypedNumber(db, row.receiptNo, action, row.householdId);
     Receivable n = row;
     if (!n.collected.isEmpty() && n.payeeCode.isEmpty()) n.payeeCode = actor.userCode;
     if (!n.collected.isEmpty() && n.payee.isEmpty()) n.payee = actor.userName.trimmed();

@@ -169,6 +169,17 @@ struct Posting {
 // The pseudo-book of a receipt number typed by hand (the settlement's): the rows name it and
 // the number, and no receipt row holds them.
 inline const QString kTypedReceiptBook = QStringLiteral("无票据管理(联网开票)");
+// Whether a collection on the typed `number` is stored (a row holds it: states::OnTypedNumber);
+// with `household`, one of another household's rows.
+bool TypedNumberUsed(Db& db, const QString& number, std::optional<qint64> household = {});
+// Takes the typed `number` for the collection of the open transaction, before it is written:
+// on PostgreSQL a lock keyed by the number, held to the transaction's end, so that a second
+// workstation collecting on it waits and then finds it used (SQLite's write transaction
+// serializes them already). Throws Invalid, naming the number, when another collection used
+// it; a number the transaction took already is its own. Collect takes the number of a payment
+// on kTypedReceiptBook; Correct and InsertCorrected one a row comes to carry, used only when
+// another household's rows hold it (`household`: the row's own).
+void TakeTypedNumber(Db& db, const QString& number, const QString& action, std::optional<qint64> household = {});
 // How the receivables are paid.
 struct Payment {
     QString date;      // ZJ_SKRQ "YYYY-MM-DD"; empty with preIssue

@@ -1,5 +1,6 @@
 #include "ledger/states.h"
 #include "ledger/receipts.h"
+#include "ledger/receivables.h"
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -172,6 +173,10 @@ bool IsOpen(const Receivable& r) {
 }
 bool IsOwed(const Receivable& r) { return r.collected.isEmpty() && r.settled.isEmpty() && r.refunded.isEmpty(); }
 bool IsPreIssued(const Receivable& r) { return !r.receiptNo.isEmpty() && r.collected.isEmpty(); }
+
+QString OnTypedNumber(const QString& a) {
+    return QStringLiteral("%1 = '%2' AND %3 = ?").arg(StCol(a, "票据入库单编号"), kTypedReceiptBook, StCol(a, "发票号码"));
+}
 
 QString FreeReceiptNumber(const QString& a) {
     return StAnd({StNull(a, "开票日期"), StNull(a, "作废日期"), StNotSet(a, "核销日期")});

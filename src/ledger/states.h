@@ -146,6 +146,12 @@ QString ExchangedReceipt(const QString& a = {});
 
 bool IsFree(const Receipt& r);
 
+// ---- Numbers typed by hand (the pseudo-book kTypedReceiptBook, ledger/receivables.h) -----
+
+// A row collected on the typed number bound as the condition's one parameter. A typed number
+// is used by one collection: once a row holds it, it is used.
+QString OnTypedNumber(const QString& a = {});
+
 // ---- Receipt books (票据领用清单) --------------------------------------------------------
 
 QString BookInUse(const QString& a = {});

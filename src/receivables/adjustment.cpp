@@ -303,7 +303,9 @@ SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableReques
         if (err.reason() == ledger::Refusal::FractionOfFen || err.reason() == ledger::Refusal::Invariant)
             return refuse(err.text(), AdjustField::Amount);
         // A row a bank withholding batch holds: the ledger's words name it and its batch.
-        if (err.reason() == ledger::Refusal::Withheld) return refuse(err.text(), AdjustField::None);
+        // A number typed by hand another collection used: the ledger's words name it.
+        if (err.reason() == ledger::Refusal::Withheld || err.reason() == ledger::Refusal::Invalid)
+            return refuse(err.text(), AdjustField::None);
         return refuse(err.reason() == ledger::Refusal::Gone ? kReceivableGoneText : kReceivableChangedText,
                       AdjustField::None);
     }

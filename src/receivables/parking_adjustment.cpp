@@ -194,7 +194,9 @@ ParkingSaveResult SaveParkingReceivable(Db& db, const ParkingSaveRequest& req) {
         }
         if (err.reason() == ledger::Refusal::FractionOfFen || err.reason() == ledger::Refusal::Invariant)
             return refuse(err.text(), AdjustField::Amount);
-        if (err.reason() == ledger::Refusal::Withheld) return refuse(err.text(), AdjustField::None);
+        // A number typed by hand another collection used: the ledger's words name it.
+        if (err.reason() == ledger::Refusal::Withheld || err.reason() == ledger::Refusal::Invalid)
+            return refuse(err.text(), AdjustField::None);
         return refuse(err.reason() == ledger::Refusal::Gone ? kReceivableGoneText : kReceivableChangedText,
                       AdjustField::None);
     }

@@ -939,3 +939,83 @@ TEST_F(LedgerRecv, ALateEntryIsTestedOnTheLaterOfItsTwoDates) {
         EXPECT_EQ(count("WYZJ"), before + (c.saved ? 1 : 0));
     }
 }
+
+// A number typed by hand (no receipt book) is one collection's: the collection that took it
+// may collect on it again in its transaction, a row it holds may be corrected otherwise, and a
+// row of its household may join it; every other road that would put a row on it is refused in
+// words naming it, nothing written.
+TEST_F(LedgerRecv, ANumberTypedByHandIsOneCollections) {
+    const qint64 first = make(ReceivableSpec::Open), second = make(ReceivableSpec::Open), missed = make(ReceivableSpec::Open);
+    // Another household of the room: its rows join no collection of 张三's number.
+    const qint64 neighbour = MakeHousehold(db(), {.room = LedgerTest::col("业主表", "ZH_ID", zh_, "S_ID").toLongLong(), .name = "李四"});
+    const qint64 other = MakeReceivable(db(), {.household = neighbour, .amount = Money::FromCents(10348), .state = ReceivableSpec::Open});
+    Payment typed;
+    typed.date = QStringLiteral("2024-02-20");
+    typed.method = QStringLiteral("现金");
+    typed.book = kTypedReceiptBook;
+    typed.number = QStringLiteral("WL0007");
+    ASSERT_EQ(run([&](Db& d) {
+                  Collect(d, LedgerClerk(), {{first, Money::FromCents(10348), Money()}}, typed, Rules());
+                  Collect(d, LedgerClerk(), {{second, Money::FromCents(10348), Money()}}, typed, Rules());
+              }),
+              std::nullopt);
+    EXPECT_TRUE(TypedNumberUsed(db(), QStringLiteral("WL0007")));
+    EXPECT_FALSE(TypedNumberUsed(db(), QStringLiteral("WL0008")));
+    ASSERT_EQ(run([&](Db& d) {
+                  const Receivable r = *ReadReceivable(d, first);
+                  Receivable next = r;
+                  next.remark = QStringLiteral("改");
+                  Correct(d, LedgerClerk(), r, next, Rules());
+              }),
+              std::nullopt);
+    // A row the household's collection missed is put on its number at the adjustment screen.
+    ASSERT_EQ(run([&](Db& d) {
+                  const Receivable r = *ReadReceivable(d, missed);
+                  Receivable next = r;
+                  next.collected = QStringLiteral("2024-02-20");
+                  next.book = kTypedReceiptBook;
+                  next.receiptNo = QStringLiteral("WL0007");
+                  Correct(d, LedgerClerk(), r, next, Rules());
+              }),
+              std::nullopt);
+    EXPECT_EQ(col(missed, "发票号码").toString(), "WL0007");
+
+    const std::pair<const char*, std::function<void(Db&)>> roads[] = {
+        {"collected", [&](Db& d) { Collect(d, LedgerClerk(), {{other, Money::FromCents(10348), Money()}}, typed, Rules()); }},
+        {"corrected onto it", [&](Db& d) {
+             const Receivable r = *ReadReceivable(d, other);
+             Receivable next = r;
+             next.collected = QStringLiteral("2024-02-20");
+             next.book = kTypedReceiptBook;
+             next.receiptNo = QStringLiteral("WL0007");
+             Correct(d, LedgerClerk(), r, next, Rules());
+         }},
+        {"added on it", [&](Db& d) {
+             Receivable row = *ReadReceivable(d, other);
+             row.zjId = 0;
+             row.collected = QStringLiteral("2024-02-20");
+             row.book = kTypedReceiptBook;
+             row.receiptNo = QStringLiteral("WL0007");
+             InsertCorrected(d, LedgerClerk(), row, Rules());
+         }},
+    };
+    const QStringList before = LedgerSnapshot(db(), {"WYZJ"});
+    for (const auto& [name, road] : roads) {
+        SCOPED_TRACE(name);
+        QString text;
+        try {
+            Transaction t(db());
+            road(db());
+            t.commit();
+        } catch (const LedgerError& e) {
+            EXPECT_EQ(e.reason(), Refusal::Invalid);
+            text = e.text();
+        }
+        EXPECT_TRUE(text.startsWith(QStringLiteral("票据编号WL0007已经用于其他应收款的收款"))) << text.toStdString();
+        EXPECT_EQ(LedgerSnapshot(db(), {"WYZJ"}), before);
+    }
+    typed.number = QStringLiteral("WL0008");
+    EXPECT_EQ(run([&](Db& d) { Collect(d, LedgerClerk(), {{other, Money::FromCents(10348), Money()}}, typed, Rules()); }),
+              std::nullopt);
+    EXPECT_EQ(col(other, "发票号码").toString(), "WL0008");
+}

@@ -3,6 +3,7 @@
 #include "common/db.h"
 #include "common/values.h"
 #include "generation_fixture.h"
+#include "ledger/receivables.h"
 #include "receivables/adjustment.h"
 
 class AdjustmentTest : public GenerationTest {
@@ -416,4 +417,22 @@ TEST_F(AdjustmentTest, MonthsStoredWithSpacesAroundListInTheirPlace) {
     QStringList months;
     for (const AdjustmentRow& r : ListAdjustmentReceivables(db(), house1_, "01")) months << r.month;
     EXPECT_EQ(months, QStringList({"", "202401  ", "202402", " 202403"}));
+}
+
+// A number typed by hand another household's collection used: the save is refused in the
+// ledger's words naming the number, not as a row changed meanwhile, and nothing is written.
+TEST_F(AdjustmentTest, ARowPutOnATypedNumberAnotherCollectionUsedIsRefusedNamingIt) {
+    const qint64 used = addReceivable(house2_, "01", "202402", "80");
+    db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-03-01', 票据入库单编号 = ?, 发票号码 = 'WL0009' WHERE ZJ_ID = ?",
+              {ledger::kTypedReceiptBook, used});
+    const qint64 id = addReceivable(house1_, "01", "202402", "100");
+    SaveReceivableRequest r = change(id);
+    r.edits.collected = "2024-03-01";
+    r.edits.book = ledger::kTypedReceiptBook;
+    r.edits.receiptNo = "WL0009";
+    const SaveReceivableResult res = SaveAdjustmentReceivable(db(), r);
+    EXPECT_FALSE(res.saved);
+    EXPECT_TRUE(res.message.startsWith("票据编号WL0009已经用于其他应收款的收款")) << res.message.toStdString();
+    EXPECT_TRUE(row(id).collected.isEmpty());
+    EXPECT_TRUE(row(id).receiptNo.isEmpty());
 }

@@ -1,6 +1,8 @@
 #include "households/household_record.h"
 #include "settlement_fixture.h"
 #include "support/commit_faults.h"
+#include "support/test_actor.h"
+#include "support/wait.h"
 #include "ledger/invariants.h"
 #include "ledger/states.h"
 #include "receipts/receipt_lookup.h"
@@ -10,7 +12,9 @@
 #include "reports/monthly/monthly_run.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <atomic>
 #include <map>
+#include <thread>
 
 namespace {
 // Every column of every row of the tables a settlement writes, to show a refused run wrote nothing.
@@ -327,6 +331,64 @@ TEST_F(SettlementTest, RowsTheUpgradeLeftAreNamedBeforeAnythingIsSettled) {
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.message, words);
     EXPECT_EQ(SettleSnapshot(db()), before);
+}
+
+// Two workstations collect on one number typed by hand at the same moment, for two households:
+// both passed the screen's test before either stored. The first stores; the second waits for it
+// (PostgreSQL: on the number; SQLite: on the file) and is refused in words naming the number,
+// with nothing written.
+TEST_F(SettlementTest, ANumberTypedByHandOnTwoWorkstationsAtOnceIsStoredOnce) {
+    const qint64 zhang = receivable("01", "202403", 100, false);
+    const qint64 li = MakeHousehold(db(), {.room = room_, .name = "李四"});
+    MakeReceivable(db(), {.household = li, .item = "01", .month = "202403", .amount = Money::Yuan(50)});
+    SettlementRun second = plannedRun(li);
+    second.receipt->managedBook = false;
+    second.receipt->number = "WL20240007";
+    ASSERT_TRUE(CheckSettlementReceipt(db(), *second.receipt, "D01").message.isEmpty());
+
+    std::atomic<bool> done{false};
+    SettlementOutcome out;
+    QString error;
+    {
+        Transaction first(db());
+        ledger::Payment payment;
+        payment.date = "2024-05-20";
+        payment.method = "现金";
+        payment.book = kTypedReceiptBook;
+        payment.number = "WL20240007";
+        ledger::Collect(db(), TestActor(), {{zhang, Money::Yuan(100), Money()}}, payment,
+                        SettlementPeriods("01", "D01"));
+        std::thread other([&] {
+            try {
+                std::unique_ptr<Db> conn = openSecond();
+                out = ExecuteSettlement(*conn, second);
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+            done = true;
+        });
+        if (isPostgres()) {
+            // Waiting on a lock, or (unguarded) through without one.
+            std::unique_ptr<Db> watch = openSecond();
+            EXPECT_TRUE(WaitFor([&] {
+                return done || watch->scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                             "AND wait_event_type = 'Lock'")
+                                       .toInt() > 0;
+            }));
+        } else {
+            awaitAnotherWaiting();
+        }
+        first.commit();
+        other.join();
+    }
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(count("WYZJ WHERE 票据入库单编号 = ? AND 发票号码 = 'WL20240007'", {kTypedReceiptBook}), 1);
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_SKRQ IS NULL AND 发票号码 IS NULL", {li}), 1);
+    EXPECT_EQ(count("业主表 WHERE ZH_ID = ? AND 结账 = 1", {li}), 0);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.refusal, SettlementOutcome::Refusal::Other);
+    EXPECT_EQ(out.message, isPostgres() ? "票据编号WL20240007已经用于其他应收款的收款（可能刚由其他工作站使用），本次收款没有保存，请核对后重新输入。"
+                                        : "票据编号WL20240007已经用于其他应收款的收款，请核对后重新输入");
 }
 
 TEST_F(SettlementTest, ReceiptChecksInTheScreensOrder) {

@@ -148,7 +148,7 @@ TEST_F(ParkingAdjustmentTest, ChangeKeepsNatureAndRemarkAndRefusesBadInput) {
     struct Bad {
         QString month, amount, collected, refunded, issued, message;
     } bad[] = {{"202313", "1", "", "", "", "202313为非法年月!"},
-               {"2023-1", "1", "", "", "", "2023-1为非法年月!"},
+               {"2023-13", "1", "", "", "", "2023-13为非法年月!"},
                {"202401", "", "", "", "", "请输入应收金额!"},
                {"202401", "abc", "", "", "", "abc为非法金额!"},
                {"202401", "1", "2024-02-30", "", "", "2024-02-30为非法日期"},

@@ -18,25 +18,74 @@ constexpr int kHouseholds = 120;  // two buildings of B1 and 20 households of B2
 
 class CarriedOverCompanyTest : public DbTest {
 protected:
-    Money figure(const CrossCheckResult& r, const QString& group, const QString& source) {
+    CrossCheckFigure stated(const CrossCheckResult& r, const QString& group, const QString& source) {
         for (const CrossCheckFigure& f : r.figures)
-            if (f.group == group && f.source == source) return f.amount;
+            if (f.group == group && f.source == source) return f;
         ADD_FAILURE() << "no figure " << group.toStdString() << " / " << source.toStdString();
         return {};
     }
+    Money figure(const CrossCheckResult& r, const QString& group, const QString& source) { return stated(r, group, source).amount; }
 };
 
 TEST_F(CarriedOverCompanyTest, everyReportOfTheCompanyAgreesWithTheLedgerAndTheOthers) {
     GenerateCompany(db(), kHouseholds);
     const CrossCheckResult own = CrossCheckCompany(db(), GeneratedCompanyScope());
     EXPECT_TRUE(own.differences.isEmpty()) << own.differences.join(u'\n').toStdString();
-    EXPECT_EQ(own.agreeing, 2 * (2 * 2 + 2 * 2));  // per office: collected and tax of two months, owed and ahead at two cut-offs
+    // Per office: collected and tax of two months, owed and ahead at two cut-offs and on the day
+    // the roads are read, and what the bank would withhold.
+    EXPECT_EQ(own.agreeing, 2 * (2 * 2 + 3 * 2 + 1));
     // The figures hold money: B1's 100 households paid two months of six items in March; B2's 20
     // owed May and June at the end of June; B1 owed the last four months at the year's end, less
-    // December's of the two households whose December was entered in January.
+    // December's of the two households whose December was entered in January, and with them on
+    // the day the desk collects all of it; of items 01 and 06 the bank withholds a third.
     EXPECT_EQ(figure(own, "collected B1 202403", "总账").toString(2), "28788.00");
     EXPECT_EQ(figure(own, "owed B2 at 2024-06-30", "总账").toString(2), "6765.60");
     EXPECT_EQ(figure(own, "owed B1 at 2024-12-31", "总账").toString(2), "57280.98");
+    EXPECT_EQ(figure(own, "owed B1 at 2025-01-31", "收费处理 收款").toString(2), "57576.00");
+    EXPECT_EQ(figure(own, "bank B1 at 2025-01-31", "银行扣缴 扣缴单").toString(2), "19192.00");
+
+    // The desk's collection and the bank's batch were undone: nothing of them is left.
+    const QStringList again = CompareCompanyFigures(own, CrossCheckCompany(db(), GeneratedCompanyScope()));
+    EXPECT_TRUE(again.isEmpty()) << again.join(u'\n').toStdString();
+    EXPECT_EQ(count("业主银行扣缴单"), 0);
+}
+
+// 'NULL' for an unset collection date on one owed row in five, as another program writes it
+// (past the program's triggers, without an upgrade): the text sorts after every day, so the
+// ledger's cut-off rules and the arrears lists still count those rows owed, while the desk
+// neither lists nor collects them and the notices, the dunning sheets and the bank leave them
+// out. The cross-check names each of those roads short by exactly those rows' money.
+TEST_F(CarriedOverCompanyTest, aTextNullOnOwedRowsIsSeenWhereTheDeskTheNoticesAndTheBankLeaveThemOut) {
+    GenerateCompany(db(), kHouseholds);
+    const CrossCheckScope scope = GeneratedCompanyScope();
+    const CrossCheckResult own = CrossCheckCompany(db(), scope);
+    ASSERT_TRUE(own.differences.isEmpty()) << own.differences.join(u'\n').toStdString();
+    DropConformTriggers(db());
+    db().exec("UPDATE WYZJ SET ZJ_SKRQ = 'NULL' WHERE ZJ_SKRQ IS NULL AND ZJ_ID % 5 = 0");
+
+    const CrossCheckResult r = CrossCheckCompany(db(), scope);
+    const QString today = scope.today.toString(Qt::ISODate);
+    for (const ReportCode& office : scope.offices) {
+        const auto moved = [&](const char* items) {
+            return Money::FromVariant(db().scalar(QStringLiteral("SELECT COALESCE(SUM(ZJ_JE), 0) FROM WYZJ WHERE ZJ_SKRQ = 'NULL' "
+                                                                 "AND GYD = ? AND ZJ_LX IN (%1)").arg(QString::fromUtf8(items)),
+                                                  {office.code}));
+        };
+        const Money all = moved("'01', '02', '03', '04', '05', '06'"), bank = moved("'01', '06'");
+        ASSERT_GT(bank, Money());
+        const QString owed = QStringLiteral("owed %1 at %2").arg(office.code, today);
+        const QString withheld = QStringLiteral("bank %1 at %2").arg(office.code, today);
+        for (const char* source : {"总账", "欠收与溢收汇总 欠费"}) {
+            EXPECT_EQ(figure(r, owed, source), figure(own, owed, source)) << source;
+            EXPECT_EQ(figure(r, withheld, source), figure(own, withheld, source)) << source;
+        }
+        for (const char* source : {"收费处理 应收", "收费处理 收款", "缴款通知单", "缴款通知单明细", "催款通知单"})
+            EXPECT_EQ(figure(r, owed, source), figure(own, owed, source) - all) << source;
+        for (const char* source : {"收费处理 应收", "银行扣缴 扣缴业主", "银行扣缴 扣缴单"})
+            EXPECT_EQ(figure(r, withheld, source), figure(own, withheld, source) - bank) << source;
+        for (const QString& group : {owed, withheld})
+            EXPECT_EQ(r.differences.filter(group + QStringLiteral(": ")).size(), 1) << group.toStdString();
+    }
 }
 
 // A collection date of no known form, on a household's March rows and on their receipts, is left
@@ -66,6 +115,26 @@ TEST_F(CarriedOverCompanyTest, aCollectionDateLeftAsItStandsIsReadAlikeByEveryRe
     EXPECT_TRUE(left.differences.isEmpty()) << left.differences.join(u'\n').toStdString();
     EXPECT_EQ(figure(left, "collected B1 202403", "总账"), figure(own, "collected B1 202403", "总账") - moved);
     EXPECT_EQ(figure(left, "collected B1 202412", "总账"), figure(own, "collected B1 202412", "总账") + moved);
+}
+
+// What the cashier would collect is what the collection itself takes, in its words: with D01's
+// books closed through the day the roads are read, the desk lists B1's rows and collects none of
+// them, saying why; B2's desk collects all it lists.
+TEST_F(CarriedOverCompanyTest, whatTheDeskWouldCollectIsWhatItsCollectionTakes) {
+    GenerateCompany(db(), kHouseholds);
+    const CrossCheckScope scope = GeneratedCompanyScope();
+    db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', ?)", {scope.today.toString(Qt::ISODate)});
+
+    const CrossCheckResult r = CrossCheckCompany(db(), scope);
+    const QString b1 = QStringLiteral("owed B1 at 2025-01-31");
+    EXPECT_EQ(figure(r, b1, "收费处理 应收").toString(2), "57576.00");
+    const CrossCheckFigure collected = stated(r, b1, "收费处理 收款");
+    EXPECT_EQ(collected.amount, Money());
+    EXPECT_EQ(collected.said, "该月已封帐,不能收款!（100户）");
+    ASSERT_EQ(r.differences.size(), 1) << r.differences.join(u'\n').toStdString();
+    EXPECT_TRUE(r.differences[0].startsWith(b1 + ": ")) << r.differences[0].toStdString();
+    EXPECT_TRUE(r.differences[0].contains("收费处理 收款 0.00 (“该月已封帐,不能收款!（100户）”)")) << r.differences[0].toStdString();
+    EXPECT_EQ(figure(r, "owed B2 at 2025-01-31", "收费处理 收款").toString(2), "13531.20");
 }
 
 // An item code that two registered codes match once folded ('ｑ１' when the register holds 'Q1'

@@ -100,6 +100,8 @@ TEST_F(LargeOwner, ListingNeedsItsConditionsAndShowsEveryOpenRowOfTheItem) {
 // in its order, in what is due and so ticked from the start; a row without a valid month is
 // listed first and due, as one without a month.
 TEST_F(LargeOwner, MonthsStoredWithSpacesAroundAreThoseMonthsToTheList) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     db().exec("UPDATE WYZJ SET ZJ_CNY = ' 202402' WHERE ZJ_ID = ?", {a2});
     db().exec("UPDATE WYZJ SET ZJ_CNY = '202401 ' WHERE ZJ_ID = ?", {b1});
     db().exec("UPDATE WYZJ SET ZJ_CNY = '  202402  ' WHERE ZJ_ID = ?", {b2});

@@ -125,6 +125,8 @@ TEST_F(LedgerRecv, EveryTransitionRunsOnlyFromItsStatesAndOutsideClosedPeriods) 
 // empty, no such month) is before every month, so closed once the office closed any; one
 // stored with spaces around its month is that month. The refusal names the month as stored.
 TEST_F(LedgerRecv, ARowWithoutAValidMonthIsClosedWithItsOffice) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     struct Case { QVariant month; const char* closedOffice; const char* closedMonth; bool closed; const char* named; };
     const Case cases[] = {
         {NullText(), "01", "202402", true, "（空）"},

@@ -268,6 +268,8 @@ TEST_F(ParkingAdjustmentTest, BatchDateSkipsReceiptsAndStopsAtClosedRowsWithNoth
 // Months stored with spaces around them (by an older program) list where those months stand, by
 // household and by payer.
 TEST_F(ParkingAdjustmentTest, MonthsStoredWithSpacesAroundListInTheirPlace) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     for (const char* month : {" 202403", "202401  ", "202402"}) addParking(house1_, reg1_, {}, month, "10");
     const auto months = [](const QList<ParkingRow>& rows) {
         QStringList out;

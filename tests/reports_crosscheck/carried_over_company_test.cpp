@@ -137,8 +137,8 @@ TEST_F(CarriedOverCompanyTest, whatTheDeskWouldCollectIsWhatItsCollectionTakes) 
     EXPECT_EQ(figure(r, "owed B2 at 2025-01-31", "收费处理 收款").toString(2), "13531.20");
 }
 
-// An item code that two registered codes match once folded ('ｑ１' when the register holds 'Q1'
-// and 'q1'), on a household's March rows of one item and on those lines of their receipts, is
+// An item code that two registered codes match once folded ('ｑＡ１' when the register holds 'QA1'
+// and 'qa1'), on a household's March rows of one item and on those lines of their receipts, is
 // left by the upgrade and named at the start. It is no registered item: the ledger and every
 // report leave those rows and lines out of a list of the register's items alike, so their money
 // leaves March's collected figure in every source and no other figure moves.
@@ -149,7 +149,7 @@ TEST_F(CarriedOverCompanyTest, anItemCodeOfTwoRegisteredCodesLeftAsItStandsIsRea
     // ticked in every report.
     QStringList columns = db().tableColumns("SETUPSFXM");
     columns.removeIf([](const QString& c) { return QStringList{"ID", "DH", "XM"}.contains(c, Qt::CaseInsensitive); });
-    for (const QString& code : {QStringLiteral("Q1"), QStringLiteral("q1")}) {
+    for (const QString& code : {QStringLiteral("QA1"), QStringLiteral("qa1")}) {
         db().exec(QStringLiteral("INSERT INTO SETUPSFXM (DH, XM, %1) SELECT ?, ?, %1 FROM SETUPSFXM WHERE DH = '01'").arg(columns.join(u", ")),
                   {code, QStringLiteral("收费项目") + code});
         scope.items << code;
@@ -169,13 +169,17 @@ TEST_F(CarriedOverCompanyTest, anItemCodeOfTwoRegisteredCodesLeftAsItStandsIsRea
 
     DropConformTriggers(db());
     db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
-    db().exec(QStringLiteral("UPDATE 票据开票数据 SET 收费项目代号 = 'ｑ１' WHERE ") + lines);
-    db().exec(QStringLiteral("UPDATE WYZJ SET ZJ_LX = 'ｑ１' WHERE ZJ_ID IN (SELECT w.ZJ_ID FROM WYZJ w WHERE %1)").arg(rows));
+    // The departments' register, which a company has (the generated one names its departments
+    // in the offices alone): without it the upgrade names every receipt's department.
+    db().exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) SELECT DISTINCT 对应部门代号, 对应部门代号 FROM 设置管理处 "
+              "WHERE 对应部门代号 IS NOT NULL");
+    db().exec(QStringLiteral("UPDATE 票据开票数据 SET 收费项目代号 = 'ｑＡ１' WHERE ") + lines);
+    db().exec(QStringLiteral("UPDATE WYZJ SET ZJ_LX = 'ｑＡ１' WHERE ZJ_ID IN (SELECT w.ZJ_ID FROM WYZJ w WHERE %1)").arg(rows));
     EnsureSchema(db(), {});
-    ASSERT_EQ(count("WYZJ WHERE ZJ_LX = 'ｑ１'"), 2);  // the two months the receipt paid
-    ASSERT_EQ(count("票据开票数据 WHERE 收费项目代号 = 'ｑ１'"), 1);
+    ASSERT_EQ(count("WYZJ WHERE ZJ_LX = 'ｑＡ１'"), 2);  // the two months the receipt paid
+    ASSERT_EQ(count("票据开票数据 WHERE 收费项目代号 = 'ｑＡ１'"), 1);
     const ConformLeft named = ConformLeftValues(db());
-    EXPECT_EQ(named.lines.filter(QStringLiteral("“ｑ１”：与多个登记的代码相同")).size(), 3) << named.lines.join(u'\n').toStdString();
+    EXPECT_EQ(named.lines.filter(QStringLiteral("“ｑＡ１”：与多个登记的代码相同")).size(), 3) << named.lines.join(u'\n').toStdString();
 
     const CrossCheckResult left = CrossCheckCompany(db(), scope);
     EXPECT_TRUE(left.differences.isEmpty()) << left.differences.join(u'\n').toStdString();
@@ -187,7 +191,7 @@ TEST_F(CarriedOverCompanyTest, anItemCodeOfTwoRegisteredCodesLeftAsItStandsIsRea
     EXPECT_EQ(CompareCompanyFigures(own, left), expected);
 
     // With no item chosen, the reports that allow it keep the money in March under an item of
-    // its own, 'ｑ１', neither Q1's nor q1's.
+    // its own, 'ｑＡ１', neither QA1's nor qa1's.
     CollectionSummaryRun open;
     open.offices = {scope.offices[0]};
     open.dates = {QDate(2024, 3, 1), QDate(2024, 3, 31)};
@@ -209,8 +213,8 @@ TEST_F(CarriedOverCompanyTest, anItemCodeOfTwoRegisteredCodesLeftAsItStandsIsRea
     for (const CollectionSummaryRow& r : summary) summaryItems[r.itemCode] += r.amount;
     for (const ChargeSummaryEntry& e : blocks.front().entries) chargeItems[e.itemCode] += e.figures.total();
     for (const auto* items : {&summaryItems, &chargeItems}) {
-        EXPECT_EQ(items->count(QStringLiteral("ｑ１")) ? items->at(QStringLiteral("ｑ１")) : Money(), moved);
-        EXPECT_FALSE(items->count(QStringLiteral("Q1")) || items->count(QStringLiteral("q1")));
+        EXPECT_EQ(items->count(QStringLiteral("ｑＡ１")) ? items->at(QStringLiteral("ｑＡ１")) : Money(), moved);
+        EXPECT_FALSE(items->count(QStringLiteral("QA1")) || items->count(QStringLiteral("qa1")));
     }
 }
 
@@ -219,25 +223,23 @@ TEST_F(CarriedOverCompanyTest, theCarriedOverCopyOpensToTheSameFigures) {
     const CrossCheckResult own = CrossCheckCompany(db(), GeneratedCompanyScope());
     ASSERT_TRUE(own.differences.isEmpty()) << own.differences.join(u'\n').toStdString();
 
-    WriteCarriedOverCompany(db(), {7, 300});
+    // A share of forms that could move money large enough for each to show in a small company.
+    WriteCarriedOverCompany(db(), {7, 300, 3});
     EXPECT_FALSE(db().tableExists("schema_version"));
     EXPECT_FALSE(db().tableExists("tv_holding_receipts"));
     EXPECT_FALSE(db().tableColumns("WYZJ").contains("有效收费年月", Qt::CaseInsensitive));
-    // Every form is in the copy.
+    // The forms are in the copy, in the registers and what refers to them, and in the fees.
     for (const char* where : {
-             "WYZJ WHERE ZJ_SKRQ LIKE '____/__/__'", "WYZJ WHERE ZJ_SKRQ LIKE '____-_-%' OR ZJ_SKRQ LIKE '____-__-_'",
-             "WYZJ WHERE ZJ_SKRQ = ''", "WYZJ WHERE ZJ_SKRQ = ' '", "WYZJ WHERE ZJ_BDRQ LIKE '____/__/__'",
-             "WYZJ WHERE ZJ_TKRQ = ''", "WYZJ WHERE ZJ_JZRQ = ' '", "WYZJ WHERE ZJ_TZRQ = ''", "WYZJ WHERE 发票号码 = ''",
-             "WYZJ WHERE 发票号码 LIKE '% '", "WYZJ WHERE 票据入库单编号 = ''", "WYZJ WHERE 票据入库单编号 LIKE 'rb%'",
-             "WYZJ WHERE 票据入库单编号 LIKE 'RB% '", "WYZJ WHERE GYD = 'b1'", "WYZJ WHERE GYD = 'Ｂ２'", "WYZJ WHERE GYD = 'B1 '",
-             "WYZJ WHERE ZJ_LX = '01 '", "WYZJ WHERE ZJ_LX = '０１'", "WYZJ WHERE ZJ_CNY LIKE ' %'", "WYZJ WHERE ZJ_CNY LIKE '% '",
-             "WYZJ WHERE abs(ZJ_JE * 100 - round(ZJ_JE * 100)) > 0.1", "WYZJ WHERE abs(收入 * 100 - round(收入 * 100)) > 0.1",
-             "票据 WHERE 收款日期 LIKE '____/__/__'", "票据 WHERE 开票日期 LIKE '____-_-%' OR 开票日期 LIKE '____-__-_'",
-             "票据 WHERE 作废日期 = ''", "票据 WHERE 退票日期 = ' '", "票据 WHERE 入库单编号 LIKE 'rb%'", "票据 WHERE 票据编号 LIKE '% '",
-             "票据 WHERE 管理处 = 'Ｂ１'", "票据开票数据 WHERE 收费项目代号 = '０２'", "票据开票数据 WHERE 入库单编号 LIKE 'RB% '",
-             "票据开票数据 WHERE abs(金额 * 100 - round(金额 * 100)) > 0.1", "WYDJ WHERE DH = '03 '", "WYZJ WHERE ZJ_HM = ' '",
-             "WYZJ WHERE 凭证号码 = ''", "票据 WHERE 开票部门编号 = 'd01'", "票据 WHERE 开票部门编号 = 'D０２'", "票据 WHERE 内换日期 = ' '",
-             "票据 WHERE 对应调换票据入库单 = ''", "票据 WHERE 被换票票据编号 = ' '", "票据 WHERE 收款凭证编号 = ''", "票据 WHERE 内换凭证编号 = ' '"})
+             "WYZJ WHERE ZJ_SKRQ LIKE '____/__/__'", "WYZJ WHERE ZJ_SKRQ LIKE '____.__.__'", "WYZJ WHERE length(ZJ_SKRQ) = 8",
+             "WYZJ WHERE ZJ_TKRQ = ''", "WYZJ WHERE ZJ_TKRQ = 'NULL'", "WYZJ WHERE ZJ_JZRQ = '0000-00-00'", "WYZJ WHERE ZJ_CNY LIKE '____-__'",
+             "WYZJ WHERE ZJ_CNY LIKE ' %'", "WYZJ WHERE GYD = 'b1' OR GYD = 'b2'", "WYZJ WHERE GYD = 'Ｂ１' OR GYD = 'Ｂ２'",
+             "WYZJ WHERE length(ZJ_LX) = 1", "WYZJ WHERE ZJ_LX LIKE '  %'", "WYZJ WHERE 发票号码 LIKE '% '", "WYZJ WHERE 票据入库单编号 LIKE 'rb%'",
+             "WYZJ WHERE abs(ZJ_JE * 100 - round(ZJ_JE * 100)) > 0.1", "WYZJ WHERE 凭证号码 = ''", "票据 WHERE 入库单编号 LIKE 'rb%'",
+             "票据 WHERE 票据编号 LIKE '% '", "票据 WHERE 收款日期 LIKE '____/__/__'", "票据 WHERE 作废日期 = '' OR 作废日期 = ' '",
+             "票据开票数据 WHERE 收费项目代号 LIKE '０%'", "WYDJ WHERE DH LIKE '% '", "设置管理处 WHERE GYD_DH LIKE '%  '",
+             "SETUPSFXM WHERE DH LIKE '%  '", "票据入库单 WHERE 入库单编号 LIKE '%  '", "职能部门new WHERE 职能部门编号 LIKE '%  '",
+             "封帐 WHERE 管理处 LIKE '%  '", "业主表 WHERE GYD NOT IN ('B1', 'B2')",
+             "装修收款 WHERE 收款日期 <> '2024-03-15' OR 票据编号 IS NOT NULL OR 退款日期 IS NOT NULL"})
         EXPECT_GT(count(QString::fromUtf8(where)), 0) << where;
 
     EnsureSchema(db(), {});

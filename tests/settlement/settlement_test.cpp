@@ -156,6 +156,8 @@ TEST_F(SettlementTest, OlderAmountsWithMorePlacesSettleAtFen) {
 // Whatever stops a run stops it whole: nothing of the receivables, the receipt, the voucher or
 // the settled flag is written, and the clerk is told why.
 TEST_F(SettlementTest, ARefusedRunWritesNothing) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     struct Case {
         const char* name;
         std::function<void(Db&)> meanwhile;  // on a second workstation, after the screen listed the rows

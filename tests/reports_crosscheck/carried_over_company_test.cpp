@@ -29,6 +29,8 @@ protected:
 
 TEST_F(CarriedOverCompanyTest, everyReportOfTheCompanyAgreesWithTheLedgerAndTheOthers) {
     GenerateCompany(db(), kHouseholds);
+    const QString open = QStringLiteral("WYZJ WHERE ZJ_SKRQ IS NULL AND 扣缴清单ID IS NULL");
+    const int openRows = count(open);
     const CrossCheckResult own = CrossCheckCompany(db(), GeneratedCompanyScope());
     EXPECT_TRUE(own.differences.isEmpty()) << own.differences.join(u'\n').toStdString();
     // Per office: collected and tax of two months, owed and ahead at two cut-offs and on the day
@@ -45,9 +47,8 @@ TEST_F(CarriedOverCompanyTest, everyReportOfTheCompanyAgreesWithTheLedgerAndTheO
     EXPECT_EQ(figure(own, "bank B1 at 2025-01-31", "银行扣缴 扣缴单").toString(2), "19192.00");
 
     // The desk's collection and the bank's batch were undone: nothing of them is left.
-    const QStringList again = CompareCompanyFigures(own, CrossCheckCompany(db(), GeneratedCompanyScope()));
-    EXPECT_TRUE(again.isEmpty()) << again.join(u'\n').toStdString();
-    EXPECT_EQ(count("业主银行扣缴单"), 0);
+    EXPECT_EQ(count(open), openRows);
+    EXPECT_EQ(count("业主银行扣缴单清单"), 0);
 }
 
 // 'NULL' for an unset collection date on one owed row in five, as another program writes it
@@ -58,13 +59,14 @@ TEST_F(CarriedOverCompanyTest, everyReportOfTheCompanyAgreesWithTheLedgerAndTheO
 TEST_F(CarriedOverCompanyTest, aTextNullOnOwedRowsIsSeenWhereTheDeskTheNoticesAndTheBankLeaveThemOut) {
     GenerateCompany(db(), kHouseholds);
     const CrossCheckScope scope = GeneratedCompanyScope();
-    const CrossCheckResult own = CrossCheckCompany(db(), scope);
-    ASSERT_TRUE(own.differences.isEmpty()) << own.differences.join(u'\n').toStdString();
     DropConformTriggers(db());
     db().exec("UPDATE WYZJ SET ZJ_SKRQ = 'NULL' WHERE ZJ_SKRQ IS NULL AND ZJ_ID % 5 = 0");
 
     const CrossCheckResult r = CrossCheckCompany(db(), scope);
     const QString today = scope.today.toString(Qt::ISODate);
+    // What each office owes that day, of every item and of the bank's (as the company without
+    // the 'NULL' states it).
+    const std::map<QString, std::pair<QString, QString>> owes = {{"B1", {"57576.00", "19192.00"}}, {"B2", {"13531.20", "4510.40"}}};
     for (const ReportCode& office : scope.offices) {
         const auto moved = [&](const char* items) {
             return Money::FromVariant(db().scalar(QStringLiteral("SELECT COALESCE(SUM(ZJ_JE), 0) FROM WYZJ WHERE ZJ_SKRQ = 'NULL' "
@@ -75,14 +77,15 @@ TEST_F(CarriedOverCompanyTest, aTextNullOnOwedRowsIsSeenWhereTheDeskTheNoticesAn
         ASSERT_GT(bank, Money());
         const QString owed = QStringLiteral("owed %1 at %2").arg(office.code, today);
         const QString withheld = QStringLiteral("bank %1 at %2").arg(office.code, today);
+        const Money owesAll = Money::Parse(owes.at(office.code).first), owesBank = Money::Parse(owes.at(office.code).second);
         for (const char* source : {"总账", "欠收与溢收汇总 欠费"}) {
-            EXPECT_EQ(figure(r, owed, source), figure(own, owed, source)) << source;
-            EXPECT_EQ(figure(r, withheld, source), figure(own, withheld, source)) << source;
+            EXPECT_EQ(figure(r, owed, source), owesAll) << source;
+            EXPECT_EQ(figure(r, withheld, source), owesBank) << source;
         }
         for (const char* source : {"收费处理 应收", "收费处理 收款", "缴款通知单", "缴款通知单明细", "催款通知单"})
-            EXPECT_EQ(figure(r, owed, source), figure(own, owed, source) - all) << source;
+            EXPECT_EQ(figure(r, owed, source), owesAll - all) << source;
         for (const char* source : {"收费处理 应收", "银行扣缴 扣缴业主", "银行扣缴 扣缴单"})
-            EXPECT_EQ(figure(r, withheld, source), figure(own, withheld, source) - bank) << source;
+            EXPECT_EQ(figure(r, withheld, source), owesBank - bank) << source;
         for (const QString& group : {owed, withheld})
             EXPECT_EQ(r.differences.filter(group + QStringLiteral(": ")).size(), 1) << group.toStdString();
     }

@@ -17,6 +17,7 @@
 #include "reports/monthly/monthly_run.h"
 #include <QSqlQuery>
 #include <map>
+#include <optional>
 
 namespace st = ledger::states;
 
@@ -40,6 +41,10 @@ CrossCheckScope GeneratedCompanyScope() {
 }
 
 namespace {
+// Words that account for a figure: a road's own of what it left out or refused. Words that
+// blame another workstation account for nothing: none works on the company meanwhile.
+bool Accounts(const QString& said) { return !said.isEmpty() && !said.contains(QStringLiteral("其他工作站")); }
+
 class CompanyAuditor {
 public:
     CompanyAuditor(Db& db, const CrossCheckScope& s) : db_(db), s_(s) {
@@ -75,6 +80,15 @@ public:
                 ++out.agreeing;
                 continue;
             }
+            // The figures that say nothing of it must agree among themselves: the others say why.
+            std::optional<Money> quiet;
+            bool silent = false;
+            for (const CrossCheckFigure* f : list) {
+                if (Accounts(f->said)) continue;
+                if (!quiet) quiet = f->amount.RoundTo(2);
+                else silent = silent || *quiet != f->amount.RoundTo(2);
+            }
+            if (silent) out.silent << g;
             QStringList named;
             for (const CrossCheckFigure* f : list)
                 named << f->source + u' ' + f->amount.toString(2) + (f->said.isEmpty() ? QString() : QStringLiteral(" (“%1”)").arg(f->said));
@@ -99,14 +113,17 @@ private:
     // The ledger's sum of the receivables of an office's payers (by their rooms) and the items
     // (the scope's, or `items`) under `condition`, whose parameters follow the office's and the items'.
     Money ledger(const QString& office, const QString& condition, const QVariantList& params, const QStringList& items = {}) {
+        return Money::FromVariant(ledgerValue(QStringLiteral("SUM(w.ZJ_JE)"), office, condition, params, items));
+    }
+    QVariant ledgerValue(const QString& aggregate, const QString& office, const QString& condition, const QVariantList& params,
+                         const QStringList& items) {
         QVariantList all{office};
         const QString itemSql = ReportFilter::Of(items.isEmpty() ? s_.items : items).sql(QStringLiteral("w.ZJ_LX"), all);
         all += params;
-        return Money::FromVariant(db_.scalar(
-            QStringLiteral("SELECT SUM(w.ZJ_JE) FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
-                           "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE l.管理处 = ? AND %1 AND %2")
-                .arg(itemSql, condition),
-            all));
+        return db_.scalar(QStringLiteral("SELECT %1 FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
+                                         "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE l.管理处 = ? AND %2 AND %3")
+                              .arg(aggregate, itemSql, condition),
+                          all);
     }
 
     static Money shown(const QString& text) { return Money::Parse(text.trimmed()); }
@@ -157,16 +174,18 @@ private:
         charges.comparisonYear = month.left(4);
         charges.itemList = LoadCurrentItems(db_);
         charges.natureList = LoadReportNatures(db_);
-        add(group, QStringLiteral("收费汇总"), ChargeSummaryTotal(SummarizeCharges(db_, charges)).total());
+        const std::vector<ChargeSummaryBlock> blocks = SummarizeCharges(db_, charges);
+        add(group, QStringLiteral("收费汇总"), ChargeSummaryTotal(blocks).total(), withoutMonth(ChargeSummaryWithoutMonth(blocks)));
 
         CollectionAnalysisRun analysis;
         analysis.buildings = buildings;
         analysis.items = s_.items;
         analysis.dates = range;
-        add(group, QStringLiteral("收款分析"), AnalyseCollections(db_, analysis).grand);
+        const CollectionAnalysisResult analysed = AnalyseCollections(db_, analysis);
+        add(group, QStringLiteral("收款分析"), analysed.grand, withoutMonth(analysed.withoutMonth));
 
-        add(group, QStringLiteral("综合月报表 实收合计"), monthly(office.code, month, MonthlyEditionKind::B, MonthlyCol::实收合计));
-        add(taxGroup, QStringLiteral("综合月报表 当月税额"), monthly(office.code, month, MonthlyEditionKind::C, MonthlyCol::当月税额));
+        monthly(group, QStringLiteral("综合月报表 实收合计"), office.code, month, MonthlyEditionKind::B, MonthlyCol::实收合计);
+        monthly(taxGroup, QStringLiteral("综合月报表 当月税额"), office.code, month, MonthlyEditionKind::C, MonthlyCol::当月税额);
     }
 
     static QString owedGroup(const QString& office, const QDate& cutoff) {
@@ -174,13 +193,19 @@ private:
     }
 
     // The ledger's owed at a cut-off: of a month up to the cut-off's, entered by the cut-off
-    // day, not collected by it, not refunded, not closed by a settlement by then.
-    Money owedLedger(const QString& office, const QDate& cutoff, const QStringList& items = {}) {
+    // day, not collected by it, not refunded, not closed by a settlement by then. The rows that
+    // are so but of no valid charge month belong to no month: they are left out, in words.
+    void owedLedger(const QString& group, const QString& office, const QDate& cutoff, const QStringList& items = {}) {
         const QString w = QStringLiteral("w"), dayAfter = cutoff.addDays(1).toString(Qt::ISODate);
-        return ledger(office,
-                      QStringLiteral("%1 <= ? AND (w.ZJ_BDRQ IS NULL OR w.ZJ_BDRQ < ?) AND (%2 OR w.ZJ_SKRQ >= ?) AND %3 AND %4")
-                          .arg(st::ValidChargeMonth(w), st::Uncollected(w), st::Unrefunded(w), st::OpenAtCutoff(w)),
-                      {cutoff.toString(QStringLiteral("yyyyMM")), dayAfter, dayAfter, dayAfter}, items);
+        const QString owed = QStringLiteral("(w.ZJ_BDRQ IS NULL OR w.ZJ_BDRQ < ?) AND (%1 OR w.ZJ_SKRQ >= ?) AND %2 AND %3")
+                                 .arg(st::Uncollected(w), st::Unrefunded(w), st::OpenAtCutoff(w));
+        const QVariantList days{dayAfter, dayAfter, dayAfter};
+        const Money amount = ledger(office, QStringLiteral("%1 <= ? AND ").arg(st::ValidChargeMonth(w)) + owed,
+                                    QVariantList{cutoff.toString(QStringLiteral("yyyyMM"))} + days, items);
+        const qint64 monthless =
+            ledgerValue(QStringLiteral("COUNT(*)"), office, QStringLiteral("%1 IS NULL AND ").arg(st::ValidChargeMonth(w)) + owed, days, items)
+                .toLongLong();
+        add(group, QStringLiteral("总账"), amount, withoutMonth(monthless));
     }
 
     // The arrears list's total of the items (the scope's, or `items`) at a cut-off.
@@ -204,15 +229,15 @@ private:
         const QString ahead = QStringLiteral("ahead %1 at %2").arg(office.code, cutoff.toString(Qt::ISODate));
         const QString w = QStringLiteral("w");
 
-        add(group, QStringLiteral("总账"), owedLedger(office.code, cutoff));
+        owedLedger(group, office.code, cutoff);
         // Collected by the cut-off day for a later month, not refunded.
         add(ahead, QStringLiteral("总账"),
             ledger(office.code, QStringLiteral("NOT %1 AND w.ZJ_SKRQ < ? AND %2 > ? AND %3").arg(st::Uncollected(w), st::ValidChargeMonth(w), st::Unrefunded(w)),
                    {dayAfter, month}));
         add(group, QStringLiteral("欠收与溢收汇总 欠费"), arrearsTotal(office, buildings, cutoff));
 
-        add(group, QStringLiteral("综合月报表 欠收合计"), monthly(office.code, month, MonthlyEditionKind::B, MonthlyCol::欠收合计));
-        add(ahead, QStringLiteral("综合月报表 预收余额"), monthly(office.code, month, MonthlyEditionKind::B, MonthlyCol::预收余额));
+        monthly(group, QStringLiteral("综合月报表 欠收合计"), office.code, month, MonthlyEditionKind::B, MonthlyCol::欠收合计);
+        monthly(ahead, QStringLiteral("综合月报表 预收余额"), office.code, month, MonthlyEditionKind::B, MonthlyCol::预收余额);
 
         OverpaymentRun over;
         over.office = office;
@@ -359,7 +384,7 @@ private:
     void bank(const ReportCode& office, const QString& dept, const QList<qint64>& buildings) {
         if (s_.bankItems.isEmpty()) return;
         const QString group = bankGroup(office.code);
-        add(group, QStringLiteral("总账"), owedLedger(office.code, s_.today, s_.bankItems));
+        owedLedger(group, office.code, s_.today, s_.bankItems);
         add(group, QStringLiteral("欠收与溢收汇总 欠费"), arrearsTotal(office, buildings, s_.today, s_.bankItems));
 
         const CandidateList candidates =
@@ -387,7 +412,9 @@ private:
         add(group, QStringLiteral("银行扣缴 扣缴单"), lines, said);
     }
 
-    Money monthly(const QString& office, const QString& month, MonthlyEditionKind edition, MonthlyCol col) {
+    // The figure of a 综合月报表 column, with the screen's words of rows it left out.
+    void monthly(const QString& group, const QString& source, const QString& office, const QString& month, MonthlyEditionKind edition,
+                 MonthlyCol col) {
         MonthlyInputs in;
         in.edition = edition;
         in.month = month;
@@ -398,12 +425,17 @@ private:
         in.natures = s_.natures;
         const MonthlyRun run = RunMonthlyReport(db_, in);
         if (run.problem || !run.report) {
-            problems_ << QStringLiteral("综合月报表 %1 %2: %3").arg(office, month, run.problem ? run.problem->text : QStringLiteral("no report"));
-            return {};
+            const QString problem = run.problem ? run.problem->text : QStringLiteral("no report");
+            problems_ << QStringLiteral("综合月报表 %1 %2: %3").arg(office, month, problem);
+            add(group, source, {}, problem);
+            return;
         }
         const MonthlyRow* row = run.report->find(office);
-        return shown((row ? *row : run.report->total)[col].text());
+        add(group, source, shown((row ? *row : run.report->total)[col].text()), withoutMonth(run.report->withoutMonth));
     }
+
+    // The words of the screens that leave out rows without a charge month.
+    static QString withoutMonth(qint64 rows) { return rows ? st::NoChargeMonthText(rows) : QString(); }
 
     Db& db_;
     const CrossCheckScope& s_;

@@ -51,12 +51,16 @@ struct CrossCheckFigure {
     QString group;   // the money stated ("collected B1 202403")
     QString source;  // who states it ("收款汇总表")
     Money amount;
-    QString said;    // what the road said in words of what it did not read or take (a refusal)
+    QString said;    // what the road said in words of what it left out or refused
 };
 struct CrossCheckResult {
     std::vector<CrossCheckFigure> figures;
     QStringList differences;  // a group whose figures differ, each figure named, with its words
     int agreeing = 0;         // the groups whose figures agree
+    // The groups that differ without a word: figures that say nothing of it (or blame another
+    // workstation, when none works on the company) state different money. In the others each
+    // road that reads the money another way says why.
+    QStringList silent;
 };
 CrossCheckResult CrossCheckCompany(Db& db, const CrossCheckScope& scope);
 

@@ -86,8 +86,10 @@ TEST_F(CarriedOverCompanyTest, aTextNullOnOwedRowsIsSeenWhereTheDeskTheNoticesAn
             EXPECT_EQ(figure(r, owed, source), owesAll - all) << source;
         for (const char* source : {"收费处理 应收", "银行扣缴 扣缴业主", "银行扣缴 扣缴单"})
             EXPECT_EQ(figure(r, withheld, source), owesBank - bank) << source;
-        for (const QString& group : {owed, withheld})
+        for (const QString& group : {owed, withheld}) {
             EXPECT_EQ(r.differences.filter(group + QStringLiteral(": ")).size(), 1) << group.toStdString();
+            EXPECT_TRUE(r.silent.contains(group)) << group.toStdString();  // no road says a word of them
+        }
     }
 }
 
@@ -137,14 +139,17 @@ TEST_F(CarriedOverCompanyTest, whatTheDeskWouldCollectIsWhatItsCollectionTakes) 
     ASSERT_EQ(r.differences.size(), 1) << r.differences.join(u'\n').toStdString();
     EXPECT_TRUE(r.differences[0].startsWith(b1 + ": ")) << r.differences[0].toStdString();
     EXPECT_TRUE(r.differences[0].contains("收费处理 收款 0.00 (“该月已封帐,不能收款!（100户）”)")) << r.differences[0].toStdString();
+    EXPECT_TRUE(r.silent.isEmpty()) << r.silent.join(u'\n').toStdString();
     EXPECT_EQ(figure(r, "owed B2 at 2025-01-31", "收费处理 收款").toString(2), "13531.20");
 }
 
 // An item code that two registered codes match once folded ('ｑＡ１' when the register holds 'QA1'
 // and 'qa1'), on a household's March rows of one item and on those lines of their receipts, is
-// left by the upgrade and named at the start. It is no registered item: the ledger and every
-// report leave those rows and lines out of a list of the register's items alike, so their money
-// leaves March's collected figure in every source and no other figure moves.
+// left by the upgrade and named at the start, and so is its open row of that item for December.
+// It is no registered item: the ledger, every report, the desk, the notices and the bank leave
+// those rows and lines out of a list of the register's items alike, so their money leaves
+// March's collected figure and what is owed from December on in every source, and no other
+// figure moves.
 TEST_F(CarriedOverCompanyTest, anItemCodeOfTwoRegisteredCodesLeftAsItStandsIsReadAlikeByEveryReport) {
     GenerateCompany(db(), kHouseholds);
     CrossCheckScope scope = GeneratedCompanyScope();
@@ -169,6 +174,11 @@ TEST_F(CarriedOverCompanyTest, anItemCodeOfTwoRegisteredCodesLeftAsItStandsIsRea
                                          "ON w.票据入库单编号 = p.入库单编号 AND w.发票号码 = p.票据编号 WHERE %1)")
                               .arg(rows);
     ASSERT_EQ(Money::FromVariant(db().scalar(QStringLiteral("SELECT SUM(金额) FROM 票据开票数据 WHERE ") + lines)), moved);
+    const qint64 owedRow =
+        db().scalar("SELECT ZJ_ID FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '01' AND ZJ_CNY = '202412' AND ZJ_SKRQ IS NULL", {household}).toLongLong();
+    ASSERT_GT(owedRow, 0);
+    const Money owedMoved = Money::FromVariant(db().scalar("SELECT ZJ_JE FROM WYZJ WHERE ZJ_ID = ?", {owedRow}));
+    const QDate entered = QDate::fromString(db().scalar("SELECT ZJ_BDRQ FROM WYZJ WHERE ZJ_ID = ?", {owedRow}).toString(), Qt::ISODate);
 
     DropConformTriggers(db());
     db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
@@ -177,20 +187,27 @@ TEST_F(CarriedOverCompanyTest, anItemCodeOfTwoRegisteredCodesLeftAsItStandsIsRea
     db().exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) SELECT DISTINCT 对应部门代号, 对应部门代号 FROM 设置管理处 "
               "WHERE 对应部门代号 IS NOT NULL");
     db().exec(QStringLiteral("UPDATE 票据开票数据 SET 收费项目代号 = 'ｑＡ１' WHERE ") + lines);
-    db().exec(QStringLiteral("UPDATE WYZJ SET ZJ_LX = 'ｑＡ１' WHERE ZJ_ID IN (SELECT w.ZJ_ID FROM WYZJ w WHERE %1)").arg(rows));
+    db().exec(QStringLiteral("UPDATE WYZJ SET ZJ_LX = 'ｑＡ１' WHERE ZJ_ID IN (SELECT w.ZJ_ID FROM WYZJ w WHERE %1) OR ZJ_ID = ?").arg(rows),
+              {owedRow});
     EnsureSchema(db(), {});
-    ASSERT_EQ(count("WYZJ WHERE ZJ_LX = 'ｑＡ１'"), 2);  // the two months the receipt paid
+    ASSERT_EQ(count("WYZJ WHERE ZJ_LX = 'ｑＡ１'"), 3);  // the two months the receipt paid, and December
     ASSERT_EQ(count("票据开票数据 WHERE 收费项目代号 = 'ｑＡ１'"), 1);
     const ConformLeft named = ConformLeftValues(db());
-    EXPECT_EQ(named.lines.filter(QStringLiteral("“ｑＡ１”：与多个登记的代码相同")).size(), 3) << named.lines.join(u'\n').toStdString();
+    EXPECT_EQ(named.lines.filter(QStringLiteral("“ｑＡ１”：与多个登记的代码相同")).size(), 4) << named.lines.join(u'\n').toStdString();
 
     const CrossCheckResult left = CrossCheckCompany(db(), scope);
     EXPECT_TRUE(left.differences.isEmpty()) << left.differences.join(u'\n').toStdString();
-    // Every source of March's collected figure drops the moved money, and no other figure moves.
+    EXPECT_TRUE(left.silent.isEmpty()) << left.silent.join(u'\n').toStdString();
+    // Every source of March's collected figure drops the moved money, every source of what is
+    // owed at a cut-off that holds December's row drops that row, and no other figure moves.
+    std::map<QString, Money> drops{{QStringLiteral("collected B1 202403"), moved},
+                                   {QStringLiteral("bank B1 at %1").arg(scope.today.toString(Qt::ISODate)), owedMoved}};
+    for (const QDate& cutoff : scope.cutoffs + QList<QDate>{scope.today})
+        if (cutoff >= QDate(2024, 12, 31) && entered <= cutoff) drops[QStringLiteral("owed B1 at %1").arg(cutoff.toString(Qt::ISODate))] = owedMoved;
     QStringList expected;
     for (const CrossCheckFigure& f : own.figures)
-        if (f.group == u"collected B1 202403")
-            expected << QStringLiteral("collected B1 202403 / %1: %2, the other %3").arg(f.source, f.amount.toString(2), (f.amount - moved).toString(2));
+        if (const auto drop = drops.find(f.group); drop != drops.end())
+            expected << QStringLiteral("%1 / %2: %3, the other %4").arg(f.group, f.source, f.amount.toString(2), (f.amount - drop->second).toString(2));
     EXPECT_EQ(CompareCompanyFigures(own, left), expected);
 
     // With no item chosen, the reports that allow it keep the money in March under an item of

@@ -448,17 +448,24 @@ private:
 CrossCheckResult CrossCheckCompany(Db& db, const CrossCheckScope& scope) { return CompanyAuditor(db, scope).run(); }
 
 QStringList CompareCompanyFigures(const CrossCheckResult& own, const CrossCheckResult& other) {
+    // An amount and, where the road said anything, its words.
+    const auto stated = [](const CrossCheckFigure& f) {
+        return f.amount.toString(2) + (f.said.isEmpty() ? QString() : QStringLiteral(" (“%1”)").arg(f.said));
+    };
     QStringList out;
-    std::map<QString, Money> theirs;
-    for (const CrossCheckFigure& f : other.figures) theirs[f.group + QStringLiteral(" / ") + f.source] = f.amount;
+    std::map<QString, const CrossCheckFigure*> theirs;
+    for (const CrossCheckFigure& f : other.figures) theirs[f.group + QStringLiteral(" / ") + f.source] = &f;
     for (const CrossCheckFigure& f : own.figures) {
         const QString name = f.group + QStringLiteral(" / ") + f.source;
         const auto it = theirs.find(name);
-        if (it == theirs.end()) out << name + QStringLiteral(": ") + f.amount.toString(2) + QStringLiteral(", the other has none");
-        else if (it->second.RoundTo(2) != f.amount.RoundTo(2))
-            out << name + QStringLiteral(": ") + f.amount.toString(2) + QStringLiteral(", the other ") + it->second.toString(2);
-        if (it != theirs.end()) theirs.erase(it);
+        if (it == theirs.end()) {
+            out << name + QStringLiteral(": ") + stated(f) + QStringLiteral(", the other has none");
+            continue;
+        }
+        if (it->second->amount.RoundTo(2) != f.amount.RoundTo(2) || it->second->said != f.said)
+            out << name + QStringLiteral(": ") + stated(f) + QStringLiteral(", the other ") + stated(*it->second);
+        theirs.erase(it);
     }
-    for (const auto& [name, amount] : theirs) out << name + QStringLiteral(": none, the other ") + amount.toString(2);
+    for (const auto& [name, f] : theirs) out << name + QStringLiteral(": none, the other ") + stated(*f);
     return out;
 }

@@ -143,6 +143,16 @@ TEST_F(CarriedOverCompanyTest, whatTheDeskWouldCollectIsWhatItsCollectionTakes) 
     EXPECT_EQ(figure(r, "owed B2 at 2025-01-31", "收费处理 收款").toString(2), "13531.20");
 }
 
+// Two companies agree on a road only where it states the same money in the same words.
+TEST_F(CarriedOverCompanyTest, theFiguresOfTwoCompaniesAreComparedWithTheirWords) {
+    const QString group = QStringLiteral("owed B1 at 2025-01-31"), desk = QStringLiteral("收费处理 收款");
+    CrossCheckResult own, other;
+    own.figures = {{group, desk, Money::Yuan(100), {}}, {group, QStringLiteral("总账"), Money::Yuan(100), {}}};
+    other.figures = {{group, desk, Money::Yuan(100), QStringLiteral("该月已封帐,不能收款!")}};
+    EXPECT_EQ(CompareCompanyFigures(own, other),
+              QStringList({group + " / 收费处理 收款: 100.00, the other 100.00 (“该月已封帐,不能收款!”)", group + " / 总账: 100.00, the other has none"}));
+}
+
 // An item code that two registered codes match once folded ('ｑＡ１' when the register holds 'QA1'
 // and 'qa1'), on a household's March rows of one item and on those lines of their receipts, is
 // left by the upgrade and named at the start, and so is its open row of that item for December.

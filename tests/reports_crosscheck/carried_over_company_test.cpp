@@ -269,7 +269,10 @@ TEST_F(CarriedOverCompanyTest, theCarriedOverCopyOpensToTheSameFigures) {
              "票据开票数据 WHERE 收费项目代号 LIKE '０%'", "WYDJ WHERE DH LIKE '% '", "设置管理处 WHERE GYD_DH LIKE '%  '",
              "SETUPSFXM WHERE DH LIKE '%  '", "票据入库单 WHERE 入库单编号 LIKE '%  '", "职能部门new WHERE 职能部门编号 LIKE '%  '",
              "封帐 WHERE 管理处 LIKE '%  '", "业主表 WHERE GYD NOT IN ('B1', 'B2')",
-             "装修收款 WHERE 收款日期 <> '2024-03-15' OR 票据编号 IS NOT NULL OR 退款日期 IS NOT NULL"})
+             "装修收款 WHERE 收款日期 <> '2024-03-15' OR 票据编号 IS NOT NULL OR 退款日期 IS NOT NULL",
+             // On owed rows, where the desk, the notices and the bank read them.
+             "WYZJ WHERE ZJ_SKRQ = 'NULL' AND 发票号码 IS NULL", "WYZJ WHERE ZJ_SKRQ = '0000-00-00' AND 发票号码 IS NULL",
+             "WYZJ WHERE ZJ_SKRQ IS NULL AND abs(ZJ_JE * 100 - round(ZJ_JE * 100)) > 0.1", "WYZJ WHERE ZJ_SKRQ IS NULL AND (length(ZJ_LX) = 1 OR ZJ_LX LIKE '０%')"})
         EXPECT_GT(count(QString::fromUtf8(where)), 0) << where;
 
     EnsureSchema(db(), {});

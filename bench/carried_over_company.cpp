@@ -195,22 +195,24 @@ public:
     QString assignment(const QString& column, StoredForm form, bool padAll, int salt, bool bring) const {
         const QList<CarriedForm> forms = formsOf(form, padAll);
         if (forms.isEmpty()) return {};
+        // A form of Null is a constant: the column's name goes into the others alone.
+        const auto over = [&](const QString& sql) { return sql.contains(QLatin1String("%1")) ? sql.arg(column) : sql; };
         QStringList whens;
         if (padAll) {
-            whens << QStringLiteral("WHEN %1 IS NOT NULL THEN %2").arg(column, (bring ? forms[0].bring : forms[0].write).arg(column));
+            whens << QStringLiteral("WHEN %1 IS NOT NULL THEN %2").arg(column, over(bring ? forms[0].bring : forms[0].write));
         } else {
             // The bare UPDATE finds the row's form by the same pick, made of the key: a form of
             // Null by its text (no value in form has it), before the forms of values.
             const QString onValue = pick(salt, forms, false), onNull = pick(salt, forms, true);
             for (int i = 0; i < forms.size(); ++i) {
                 if (!forms[i].onNull) continue;
-                const QString text = forms[i].write.arg(column);
+                const QString text = over(forms[i].write);
                 whens << (bring ? QStringLiteral("WHEN %1 = %2 AND %3 = %4 THEN NULL").arg(column, text, onNull).arg(i)
                                 : QStringLiteral("WHEN %1 IS NULL AND %2 = %3 THEN %4").arg(column, onNull).arg(i).arg(text));
             }
             for (int i = 0; i < forms.size(); ++i) {
                 if (forms[i].onNull) continue;
-                const QString value = (bring ? forms[i].bring : forms[i].write).arg(column);
+                const QString value = over(bring ? forms[i].bring : forms[i].write);
                 whens << QStringLiteral("WHEN %1 IS NOT NULL AND %2 = %3 THEN %4").arg(column, onValue).arg(i).arg(value);
             }
         }

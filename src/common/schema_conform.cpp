@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QSqlQuery>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -243,10 +244,10 @@ private:
             const QString t = U(s.table), column = U(s.code);
             const StoredColumn* c = FindStoredColumn(t, column);
             if (!c || !db_.tableExists(t) || !HasColumn(db_.tableColumns(t), column)) continue;
-            QList<std::pair<QVariant, FormCheck>> entries;
+            QVariantList values;
             for (const Stored& st : stored)
-                if (st.column == c && checks.contains(st.code)) entries.append({st.code, checks.value(st.code)});
-            makeMap(*c, entries);
+                if (st.column == c) values << st.code;
+            makeMap(*c, values, [&](const QVariant& v) { return checks.value(v.toString()); });
         }
     }
 
@@ -263,17 +264,16 @@ private:
             const QString codes = c->form == StoredForm::Code ? QStringLiteral("tv_conform_reg_%1").arg(U(StoredRegisterOf(c->reg).slug)) : QString();
             const bool amount = c->form == StoredForm::Amount;
             const QString value = pg_ && amount ? QStringLiteral("CAST(%1 AS TEXT)").arg(x) : x;
-            QList<std::pair<QVariant, FormCheck>> entries;
             const RegisterCodes* registered = c->form == StoredForm::Code ? &codes_[int(c->reg)] : nullptr;
-            QSqlQuery q = db_.exec(QStringLiteral("SELECT DISTINCT %1 FROM %2 t WHERE %3").arg(value, table, ConformMayBeOutOfForm(pg_, *c, x, codes)));
-            while (q.next()) {
-                const QVariant v = q.value(0);
-                const QVariant read = pg_ && amount ? QVariant::fromValue(Money::Parse(v.toString())) : v;
-                const FormCheck f = CheckStoredForm(c->form, read, registered);
-                if (!f.inForm()) entries.append({v, f});
+            // The distinct values alone are held (a streamed read: no rows kept by the driver).
+            QVariantList values;
+            {
+                StreamedQuery q = db_.execStreamed(QStringLiteral("SELECT DISTINCT %1 FROM %2 t WHERE %3").arg(value, table, ConformMayBeOutOfForm(pg_, *c, x, codes)));
+                while (q.next()) values << q.value(0);
             }
-            q.finish();
-            makeMap(*c, entries);
+            makeMap(*c, values, [&](const QVariant& v) {
+                return CheckStoredForm(c->form, pg_ && amount ? QVariant::fromValue(Money::Parse(v.toString())) : v, registered);
+            });
         }
     }
 
@@ -310,27 +310,40 @@ private:
         }
     }
 
-    void makeMap(const StoredColumn& c, const QList<std::pair<QVariant, FormCheck>>& entries) {
-        if (entries.isEmpty()) return;
+    // The map of a column: each of `values` that `check` finds out of form, written a batch at a
+    // time (a company's distinct values out of form may be many).
+    void makeMap(const StoredColumn& c, const QVariantList& values, const std::function<FormCheck(const QVariant&)>& check) {
         const QString table = U(c.table), column = U(c.column);
+        const bool amount = c.form == StoredForm::Amount;
+        const QStringList columns{QStringLiteral("o"), QStringLiteral("n"), QStringLiteral("kind"), QStringLiteral("rule"), QStringLiteral("why")};
+        const QStringList types{amount ? QStringLiteral("NUMERIC") : QString(), amount ? QStringLiteral("NUMERIC") : QString(), QStringLiteral("INTEGER")};
         ConformColumnMap m;
         m.column = &c;
-        m.name = QStringLiteral("tv_conform_map_%1").arg(maps_.size() + 1);
-        temp(m.name);
-        // The map's values take the column's type (and on PostgreSQL its collation).
-        db_.exec(QStringLiteral("CREATE TEMP TABLE %1 AS SELECT t.%2 AS o, t.%2 AS n, CAST(NULL AS INTEGER) AS kind, CAST(NULL AS TEXT) AS rule, "
-                                "CAST(NULL AS TEXT) AS why FROM %3 t WHERE 1 = 0")
-                     .arg(m.name, column, table));
         QJsonArray rows;
-        for (const auto& [o, f] : entries) {
+        const auto flush = [&] {
+            if (rows.isEmpty()) return;
+            if (m.name.isEmpty()) {
+                m.name = QStringLiteral("tv_conform_map_%1").arg(maps_.size() + 1);
+                temp(m.name);
+                // The map's values take the column's type (and on PostgreSQL its collation).
+                db_.exec(QStringLiteral("CREATE TEMP TABLE %1 AS SELECT t.%2 AS o, t.%2 AS n, CAST(NULL AS INTEGER) AS kind, CAST(NULL AS TEXT) AS rule, "
+                                        "CAST(NULL AS TEXT) AS why FROM %3 t WHERE 1 = 0")
+                             .arg(m.name, column, table));
+            }
+            insertJson(m.name, columns, types, rows);
+            rows = QJsonArray();
+        };
+        for (const QVariant& o : values) {
+            const FormCheck f = check(o);
+            if (f.inForm()) continue;
             const int kind = f.left() ? kConformMapLeft : f.notation ? kConformMapNotation : kConformMapMoney;
             rows.append(QJsonArray{Json(o, pg_), f.left() ? QJsonValue(QJsonValue::Null) : Json(f.value, pg_), kind,
                                    f.left() ? FormHint(c.form) : f.rule, f.why});
             ++m.entries;
+            if (rows.size() >= 4000) flush();
         }
-        const bool amount = c.form == StoredForm::Amount;
-        insertJson(m.name, {QStringLiteral("o"), QStringLiteral("n"), QStringLiteral("kind"), QStringLiteral("rule"), QStringLiteral("why")},
-                   {amount ? QStringLiteral("NUMERIC") : QString(), amount ? QStringLiteral("NUMERIC") : QString(), QStringLiteral("INTEGER")}, rows);
+        flush();
+        if (m.name.isEmpty()) return;
         db_.exec(QStringLiteral("CREATE INDEX ix_%1 ON %1 (o)").arg(m.name));
         if (pg_) db_.exec(QStringLiteral("ANALYZE %1").arg(m.name));
         maps_.insert(table + u'.' + column, m);
@@ -438,8 +451,12 @@ private:
         temp(QStringLiteral("tv_conform_unique"));
         db_.exec(QStringLiteral("CREATE TEMP TABLE tv_conform_unique AS SELECT t.%1 AS k, %2, CASE WHEN %3 THEN 1 ELSE 0 END AS moved FROM %4 t %5 WHERE %6")
                      .arg(U(u.key), finals.join(QStringLiteral(", ")), moves.join(QStringLiteral(" OR ")), table, joins.join(u' '), U(u.where)));
-        QStringList equal;
-        for (int f = 0; f < i; ++f) equal << QStringLiteral("o.f%1 = p.f%1").arg(f);
+        QStringList equal, parts, whole;
+        for (int f = 0; f < i; ++f) {
+            equal << QStringLiteral("d.f%1 = p.f%1").arg(f);
+            parts << QStringLiteral("f%1").arg(f);
+            whole << QStringLiteral("f%1 IS NOT NULL").arg(f);  // a Null in the key is never the same row's
+        }
         temp(QStringLiteral("tv_conform_taken"));
         db_.exec(db_.dialect().fill(QStringLiteral("CREATE TEMP TABLE tv_conform_taken (k BIGINT)")));
         QStringList reset;
@@ -449,15 +466,19 @@ private:
         }
         for (;;) {
             db_.exec(QStringLiteral("DELETE FROM tv_conform_taken"));
-            db_.exec(QStringLiteral("INSERT INTO tv_conform_taken (k) SELECT p.k FROM tv_conform_unique p WHERE p.moved = 1 AND EXISTS "
-                                    "(SELECT 1 FROM tv_conform_unique o WHERE o.k <> p.k AND %1)")
-                         .arg(equal.join(QStringLiteral(" AND "))));
+            db_.exec(QStringLiteral("INSERT INTO tv_conform_taken (k) SELECT p.k FROM tv_conform_unique p JOIN (SELECT %1 FROM tv_conform_unique "
+                                    "WHERE %2 GROUP BY %1 HAVING COUNT(*) > 1) d ON %3 WHERE p.moved = 1")
+                         .arg(parts.join(QStringLiteral(", ")), whole.join(QStringLiteral(" AND ")), equal.join(QStringLiteral(" AND "))));
             if (!db_.exists(QStringLiteral("SELECT 1 FROM tv_conform_taken"))) break;
             for (const QString& name : described)
                 db_.exec(QStringLiteral("INSERT INTO tv_conform_hold (tbl, col, k, why) SELECT ?, ?, k, ? FROM tv_conform_taken"), {table, name, kConformWhyRowTaken});
             db_.exec(QStringLiteral("UPDATE tv_conform_unique SET moved = 0, %1 WHERE k IN (SELECT k FROM tv_conform_taken)").arg(reset.join(QStringLiteral(", "))));
         }
     }
+
+    // A column's map beside its table, the table read first (SQLite's planner knows nothing of a
+    // temp table's rows; the map is looked up by its index on o).
+    QString mapJoin(const QString& map) const { return (pg_ ? QStringLiteral("JOIN %1 m ON TRUE") : QStringLiteral("CROSS JOIN %1 m")).arg(map); }
 
     QString holdJoin(const StoredTable& t, const QString& column, const QString& alias) const {
         if (!t.key) return QString();
@@ -477,8 +498,9 @@ private:
             db_.exec(QStringLiteral("INSERT INTO tv_conform_log (整理时间, 数据表, 主键, 列, 原值, 新值, 结果, 规则) "
                                     "SELECT ?, ?, %1, ?, CAST(t.%2 AS TEXT), CASE WHEN m.kind = 3 OR %3 THEN NULL ELSE CAST(m.n AS TEXT) END, "
                                     "CASE WHEN m.kind = 3 THEN ? || m.why WHEN %3 THEN ? || %4 ELSE ? END, m.rule "
-                                    "FROM %5 t JOIN %6 m ON m.o = t.%2 %7 WHERE m.kind IN (2, 3) OR %3")
-                         .arg(keyText(t, QStringLiteral("t")), column, held, t.key ? QStringLiteral("h.why") : QStringLiteral("''"), table, m->name, hold),
+                                    "FROM %5 t %6 %7 WHERE %8 AND (m.kind IN (2, 3) OR %3)")
+                         .arg(keyText(t, QStringLiteral("t")), column, held, t.key ? QStringLiteral("h.why") : QStringLiteral("''"), table,
+                              mapJoin(m->name), hold, QStringLiteral("m.o = t.") + column),
                      {run_.time, table, column, kConformLeftPrefix, kConformLeftPrefix, kDone});
             const qint64 logged = db_.lastAffected();
             // The left and held values of this column.
@@ -499,7 +521,7 @@ private:
     qint64 countNotation(const StoredTable& t, const ConformColumnMap& m, const QString& hold, const QString& held) {
         const QString table = U(t.table), column = U(m.column->column);
         const QString key = keyNumber(t, QStringLiteral("t"));
-        const QString from = QStringLiteral("FROM %1 t JOIN %2 m ON m.o = t.%3 %4 WHERE m.kind = 1 AND NOT (%5)").arg(table, m.name, column, hold, held);
+        const QString from = QStringLiteral("FROM %1 t %2 %3 WHERE m.o = t.%4 AND m.kind = 1 AND NOT (%5)").arg(table, mapJoin(m.name), hold, column, held);
         qint64 total = 0;
         if (key.isEmpty()) {
             QSqlQuery q = db_.exec(QStringLiteral("SELECT m.rule, COUNT(*) %1 GROUP BY m.rule ORDER BY m.rule").arg(from));
@@ -608,27 +630,32 @@ private:
         if (!db_.tableExists(QStringLiteral("封帐"))) return;
         const QStringList closed = db_.tableColumns(QStringLiteral("封帐"));
         if (!HasColumn(closed, QStringLiteral("管理处")) || !HasColumn(closed, QStringLiteral("封帐年月"))) return;
+        // The closed period of a row as its values stand brought: by office and month, or by the
+        // receipt's department and collection day.
         struct Closing {
             const char* table;
-            const char* rows;  // the keys of the rows in a closed period
+            const char* closed;  // over the row r
         };
+        const QString receiptClosed = QStringLiteral(
+            "EXISTS (SELECT 1 FROM 封帐 f WHERE (f.管理处 = p.管理处 AND f.封帐年月 >= replace(substr(p.收款日期, 1, 7), '-', '')) OR "
+            "(f.职能部门代号 = p.开票部门编号 AND f.封帐日期 >= substr(p.收款日期, 1, 10)))");
         const Closing closings[] = {
-            {"WYZJ", "SELECT CAST(w.ZJ_ID AS TEXT) FROM WYZJ w WHERE EXISTS (SELECT 1 FROM 封帐 f WHERE f.管理处 = w.GYD AND f.封帐年月 >= w.ZJ_CNY)"},
-            {"票据", "SELECT CAST(p.ID AS TEXT) FROM 票据 p WHERE EXISTS (SELECT 1 FROM 封帐 f WHERE (f.管理处 = p.管理处 AND f.封帐年月 >= "
-                     "replace(substr(p.收款日期, 1, 7), '-', '')) OR (f.职能部门代号 = p.开票部门编号 AND f.封帐日期 >= substr(p.收款日期, 1, 10)))"},
-            {"票据开票数据", "SELECT CAST(l.ID AS TEXT) FROM 票据开票数据 l JOIN 票据 p ON p.ID = l.票据id WHERE EXISTS (SELECT 1 FROM 封帐 f WHERE "
-                             "(f.管理处 = p.管理处 AND f.封帐年月 >= replace(substr(p.收款日期, 1, 7), '-', '')) OR (f.职能部门代号 = p.开票部门编号 AND "
-                             "f.封帐日期 >= substr(p.收款日期, 1, 10)))"},
+            {"WYZJ", "EXISTS (SELECT 1 FROM 封帐 f WHERE f.管理处 = r.GYD AND f.封帐年月 >= r.ZJ_CNY)"},
+            {"票据", nullptr},
+            {"票据开票数据", nullptr},
         };
+        const QString key = pg_ ? QStringLiteral("CAST(tv_conform_log.主键 AS BIGINT)") : QStringLiteral("CAST(tv_conform_log.主键 AS INTEGER)");
         for (const Closing& c : closings) {
             if (!tables_.contains(U(c.table))) continue;
             bool amounts = false;
             for (const StoredColumn* col : StoredColumnsOf(U(c.table)))
                 if (col->form == StoredForm::Amount && mapOf(U(c.table), U(col->column))) amounts = true;
             if (!amounts) continue;
-            db_.exec(QStringLiteral("UPDATE tv_conform_log SET 规则 = 规则 || ? WHERE 整理时间 = ? AND 数据表 = ? AND 结果 = ? AND 规则 LIKE ? "
-                                    "AND 主键 IN (%1)")
-                         .arg(U(c.rows)),
+            QString row;
+            if (qstrcmp(c.table, "WYZJ") == 0) row = QStringLiteral("SELECT 1 FROM WYZJ r WHERE r.ZJ_ID = %1 AND %2").arg(key, U(c.closed));
+            else if (qstrcmp(c.table, "票据") == 0) row = QStringLiteral("SELECT 1 FROM 票据 p WHERE p.ID = %1 AND %2").arg(key, receiptClosed);
+            else row = QStringLiteral("SELECT 1 FROM 票据开票数据 l JOIN 票据 p ON p.ID = l.票据id WHERE l.ID = %1 AND %2").arg(key, receiptClosed);
+            db_.exec(QStringLiteral("UPDATE tv_conform_log SET 规则 = 规则 || ? WHERE 整理时间 = ? AND 数据表 = ? AND 结果 = ? AND 规则 LIKE ? AND EXISTS (%1)").arg(row),
                      {kConformClosedRule, run_.time, U(c.table), kDone, QStringLiteral("%") + kRuleAmountFen + QStringLiteral("%")});
         }
     }

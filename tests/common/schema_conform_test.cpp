@@ -236,13 +236,15 @@ TEST_F(ConformTest, EachHostileFormIsBroughtOrLeftAsItsFormSaysAndRecorded) {
             break;
         }
     }
-    // The next start finds nothing more to bring, and records no more.
-    const int records = db().scalar("SELECT COUNT(*) FROM tv_conform_log").toInt() + db().scalar("SELECT COUNT(*) FROM tv_conform_counts").toInt();
+    // The next start finds nothing more to bring: it names again what was left, and no more.
+    const int counts = db().scalar("SELECT COUNT(*) FROM tv_conform_counts").toInt();
+    const int logged = db().scalar("SELECT COUNT(*) FROM tv_conform_log").toInt();
+    const int left = db().scalar("SELECT COUNT(*) FROM tv_conform_log WHERE 结果 LIKE '未整理%'").toInt();
     db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
     DropConformTriggers(db());
     EnsureSchema(db());
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tv_conform_counts").toInt() + db().scalar("SELECT COUNT(*) FROM tv_conform_log").toInt(),
-              records + db().scalar("SELECT COUNT(*) FROM tv_conform_log WHERE 结果 LIKE '未整理%' AND 整理时间 > ?", {time}).toInt());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tv_conform_counts").toInt(), counts);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tv_conform_log").toInt(), logged + left);
 }
 
 // A change of notation over many rows is one row of the record per rule, with the keys it
@@ -659,25 +661,28 @@ TEST_F(ConformTest, TheVoucherExchangeAndRenovationReadersFindTheBroughtValues) 
     EXPECT_NO_THROW(ledger::RequireNoRefundedFee(db(), "FP01", "00000008", "作废"));
 }
 
-// March raised for item '01 ' by another program, April for '０１': after the upgrade the monthly
-// generation finds both months raised and owes each month's 100.00 once.
+// March raised for item '01 ' by another program, April for '０１', May for '1' (a code stored as a
+// number) and June in the month "2024-06": after the upgrade the monthly generation finds every
+// month raised and owes each month's 100.00 once.
 TEST_F(ConformTest, TheGenerationFindsAMonthRaisedUnderAnItemCodeOfAnotherForm) {
     const qint64 room = MakeRoom(db(), {.building = estate.building, .room = "104", .nature = "01"});
     const qint64 household = MakeHousehold(db(), {.room = room, .name = "赵六"});
     MakeStandard(db(), {.household = household, .item = "01", .standard = Money::Yuan(100), .actual = Money::Yuan(100)});
     store("WYZJ", "ZJ_ID", receivable(household, "01", "202403", Money::Yuan(100)), "ZJ_LX", "01 ");
     store("WYZJ", "ZJ_ID", receivable(household, "01", "202404", Money::Yuan(100)), "ZJ_LX", "０１");
+    store("WYZJ", "ZJ_ID", receivable(household, "01", "202405", Money::Yuan(100)), "ZJ_LX", "1");
+    store("WYZJ", "ZJ_ID", receivable(household, "01", "202406", Money::Yuan(100)), "ZJ_CNY", "2024-06");
     EnsureSchema(db());
     GenerationRequest r;
     r.officeCode = "01";
     r.fromMonth = "202403";
-    r.toMonth = "202404";
+    r.toMonth = "202406";
     r.itemCodes = {"01"};
     r.natureCodes = {"01"};
     r.payers = {household};
     r.userCode = "1001";
     EXPECT_EQ(GenerateReceivables(db(), r).rowsWritten, 0);
-    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '01'", {household})), Money::Yuan(200));
+    EXPECT_EQ(Money::FromVariant(db().scalar("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND ZJ_LX = '01'", {household})), Money::Yuan(400));
 }
 
 // Tables copied from another server without the program's schema version: the start upgrades

@@ -279,9 +279,9 @@ private:
         return out.join(QStringLiteral("；"));
     }
 
-    // The desk: each current household of the office's rooms, as the cashier's tree lists them,
-    // with its open receivables; every row ticked and collected without a receipt
-    // (不记录票据信息) in cash, as the screen collects, in a transaction undone afterwards.
+    // The desk: each household of the office's rooms, current or moved out, as the cashier's two
+    // trees list them, with its open receivables; every row ticked and collected without a
+    // receipt (不记录票据信息) in cash, as the screen collects, in a transaction undone afterwards.
     void desk(const ReportCode& office, const QString& dept) {
         CashierState state;
         state.setOffice(office.code, LoadChargeItemTaxes(db_, office.code));
@@ -294,44 +294,49 @@ private:
 
         Money listed, bankListed, collected;
         std::map<QString, int> refusals;
-        QSet<qint64> seen;
-        const QHash<qint64, QList<CashierRoomHousehold>> rooms = OfficeHouseholds(db_, office.code, false);
-        for (const CashierBuilding& b : OfficeBuildings(db_, office.code)) {
-            for (const CashierRoomHousehold& h : rooms.value(b.L_ID)) {
-                if (seen.contains(h.ZH_ID)) continue;
-                seen.insert(h.ZH_ID);
-                const QList<FrontDeskReceivable> rows = HouseholdReceivables(db_, {h.ZH_ID}, ReceivableOrder::ByItem, false);
-                for (const FrontDeskReceivable& r : rows) {
-                    listed += r.amount;
-                    if (s_.bankItems.contains(r.itemCode)) bankListed += r.amount;
-                }
-                if (rows.isEmpty()) continue;
-                state.chooseHousehold(h.ZH_ID);
-                state.setRows(rows);
-                state.chooseReceiptType(noRecord);
-                for (int i = 0; i < rows.size(); ++i)
-                    if (const CashierOutcome o = state.click(i); !o.done) ++refusals[o.message];
-                CollectRequest req;
-                req.kind = ReceiptKind::NoRecord;
-                req.noPrint = state.noPrint;
-                for (const CashierRow& r : state.rows())
-                    if (r.ticked) req.ticked.push_back({r.ZJ_ID, r.itemName, r.itemCode, r.month, r.amount, r.subject});
-                req.lines = state.receiptLines();
-                req.header.payer = h.text.section(u' ', 1);
-                req.header.issuer = req.header.payee = s_.userName;
-                req.header.method = method >= 0 ? methods[method].name : QString();
-                req.header.issueDate = req.header.collectDate = s_.today;
-                req.header.officeCode = office.code;
-                req.deptCode = dept;
-                req.userName = s_.userName;
-                req.userCode = s_.userCode;
-                req.today = s_.today;
-                Transaction undone(db_);
-                const CollectResult r = Collect(db_, req);
-                undone.rollback();
-                if (r.ok) collected += state.tickedTotal();
-                else ++refusals[firstLine(r.message)];
+        const auto collect = [&](const CashierRoomHousehold& h) {
+            const QList<FrontDeskReceivable> rows = HouseholdReceivables(db_, {h.ZH_ID}, ReceivableOrder::ByItem, false);
+            for (const FrontDeskReceivable& r : rows) {
+                listed += r.amount;
+                if (s_.bankItems.contains(r.itemCode)) bankListed += r.amount;
             }
+            if (rows.isEmpty()) return;
+            state.chooseHousehold(h.ZH_ID);
+            state.setRows(rows);
+            state.chooseReceiptType(noRecord);
+            for (int i = 0; i < rows.size(); ++i)
+                if (const CashierOutcome o = state.click(i); !o.done) ++refusals[o.message];
+            CollectRequest req;
+            req.kind = ReceiptKind::NoRecord;
+            req.noPrint = state.noPrint;
+            for (const CashierRow& r : state.rows())
+                if (r.ticked) req.ticked.push_back({r.ZJ_ID, r.itemName, r.itemCode, r.month, r.amount, r.subject});
+            req.lines = state.receiptLines();
+            req.header.payer = h.text.section(u' ', 1);
+            req.header.issuer = req.header.payee = s_.userName;
+            req.header.method = method >= 0 ? methods[method].name : QString();
+            req.header.issueDate = req.header.collectDate = s_.today;
+            req.header.officeCode = office.code;
+            req.deptCode = dept;
+            req.userName = s_.userName;
+            req.userCode = s_.userCode;
+            req.today = s_.today;
+            Transaction undone(db_);
+            const CollectResult r = Collect(db_, req);
+            undone.rollback();
+            if (r.ok) collected += state.tickedTotal();
+            else ++refusals[firstLine(r.message)];
+        };
+        QSet<qint64> seen;
+        const QList<CashierBuilding> buildings = OfficeBuildings(db_, office.code);
+        for (const bool movedOut : {false, true}) {
+            const QHash<qint64, QList<CashierRoomHousehold>> rooms = OfficeHouseholds(db_, office.code, movedOut);
+            for (const CashierBuilding& b : buildings)
+                for (const CashierRoomHousehold& h : rooms.value(b.L_ID))
+                    if (!seen.contains(h.ZH_ID)) {
+                        seen.insert(h.ZH_ID);
+                        collect(h);
+                    }
         }
         const QString group = owedGroup(office.code, s_.today);
         add(group, QStringLiteral("收费处理 应收"), listed);

@@ -20,10 +20,11 @@ class Db;
 //  - collected ahead at a cut-off: the overpayment list, 项目溢收汇总统计, 综合月报表's 预收余额 and
 //    the ledger;
 //  - owed on the day the roads are read (`today`, a cut-off too), besides the above: the desk
-//    (收费处理: each current household's open receivables as the cashier lists them, and what
-//    the cashier would collect with every listed row ticked), the payment notices of the months
-//    up to today's (缴款通知单, its notices and their detail rows) and the dunning sheets up to
-//    today's month (催款通知单);
+//    (收费处理: each household's open receivables as the cashier lists them, and what the
+//    cashier would collect with every listed row ticked), the payment notices of the months up
+//    to today's (缴款通知单, its notices and their detail rows) and the dunning sheets up to
+//    today's month (催款通知单). The notices, the sheets and the bank reach current households
+//    alone: a company whose moved-out households still owe shows their money as a difference;
 //  - owed that day for the items paid by bank transfer: the ledger, the arrears list of those
 //    items, the desk's rows of them, the candidates of a withholding batch of the months up to
 //    today's, and the lines of the batch built of them.

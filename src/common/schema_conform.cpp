@@ -535,6 +535,7 @@ private:
             return total;
         }
         constexpr int kCellText = 30000;
+        if (!pg_) return countNotationByRow(t, m, from, key, kCellText);
         StreamedQuery q = db_.execStreamed(
             QStringLiteral("SELECT rule, MIN(k), MAX(k), COUNT(*) FROM (SELECT m.rule AS rule, %1 AS k, %1 - ROW_NUMBER() OVER (PARTITION BY m.rule ORDER BY %1) AS g %2) x "
                            "GROUP BY rule, g ORDER BY rule, MIN(k)")
@@ -562,6 +563,53 @@ private:
         return total;
     }
 
+    // SQLite: the keys in their order, their ranges made here (a window over the rows costs a
+    // sort of them).
+    qint64 countNotationByRow(const StoredTable& t, const ConformColumnMap& m, const QString& from, const QString& key, int cellText) {
+        struct Pending {
+            qint64 lo = 0, hi = -1, count = 0;
+            QString keys;
+        };
+        QHash<QString, Pending> pending;
+        QList<std::tuple<QString, qint64, QString>> done;  // rule, count, keys
+        const auto close = [](Pending& p) {
+            if (p.hi < p.lo) return;
+            if (!p.keys.isEmpty()) p.keys += u',';
+            p.keys += p.lo == p.hi ? QString::number(p.lo) : QStringLiteral("%1-%2").arg(p.lo).arg(p.hi);
+        };
+        qint64 total = 0;
+        {
+            StreamedQuery q = db_.execStreamed(QStringLiteral("SELECT %1, m.rule %2 ORDER BY %1").arg(key, from));
+            while (q.next()) {
+                const qint64 k = q.value(0).toLongLong();
+                const QString rule = q.value(1).toString();
+                Pending& p = pending[rule];
+                ++total;
+                if (p.hi >= p.lo && k == p.hi + 1) {
+                    p.hi = k;
+                    ++p.count;
+                    continue;
+                }
+                close(p);
+                if (p.keys.size() > cellText) {
+                    done.append({rule, p.count, p.keys});
+                    p = {};
+                }
+                p.lo = p.hi = k;
+                ++p.count;
+            }
+        }
+        QStringList rules = pending.keys();
+        rules.sort();
+        for (const QString& rule : rules) {
+            Pending& p = pending[rule];
+            close(p);
+            done.append({rule, p.count, p.keys});
+        }
+        for (const auto& [rule, n, keys] : done) addCount(U(t.table), U(m.column->column), rule, n, keys);
+        return total;
+    }
+
     void addCount(const QString& table, const QString& column, const QString& rule, qint64 n, const QString& keys) {
         db_.exec(QStringLiteral("INSERT INTO tv_conform_counts (整理时间, 数据表, 列, 规则, 个数, 主键) VALUES (?, ?, ?, ?, ?, ?)"),
                  {run_.time, table, column, rule, n, keys.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(keys)});
@@ -575,6 +623,10 @@ private:
         for (const StoredColumn* c : StoredColumnsOf(table))
             if (const ConformColumnMap* m = mapOf(table, U(c->column)); m && m->brought > 0) changing << m;
         if (changing.isEmpty()) return;
+        if (!pg_ && changing.size() > 1) {
+            applySqlite(t, changing);
+            return;
+        }
         if (!pg_ || !t.key || changing.size() == 1) {
             for (const ConformColumnMap* m : changing) {
                 const QString column = U(m->column->column);
@@ -621,6 +673,40 @@ private:
             for (const QString& name : names) db_.exec(QStringLiteral("DROP INDEX %1").arg(name));
         }
         db_.exec(QStringLiteral("UPDATE %1 SET %2 FROM tv_conform_rows x WHERE %1.%3 = x.k").arg(table, sets.join(QStringLiteral(", ")), U(t.key)));
+        for (const QString& index : indexes) db_.exec(index);
+    }
+
+    // SQLite: one update of the table that writes each row once, its values looked up in their
+    // columns' maps; a table of which a twentieth or more changes has its plain indexes built
+    // anew after it (a sorted build), not written a row at a time.
+    void applySqlite(const StoredTable& t, const QList<const ConformColumnMap*>& changing) {
+        const QString table = U(t.table);
+        QStringList sets, any;
+        qint64 most = 0;
+        for (const ConformColumnMap* m : changing) {
+            const QString column = U(m->column->column);
+            const QString brought = QStringLiteral("%1 IN (SELECT o FROM %2 WHERE kind IN (1, 2))").arg(column, m->name);
+            const QString notHeld = t.key ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM tv_conform_hold h WHERE h.tbl = '%1' AND h.col = '%2' AND h.k = %1.%3)")
+                                                .arg(table, column, U(t.key))
+                                          : QString();
+            sets << QStringLiteral("%1 = CASE WHEN %2%3 THEN (SELECT m.n FROM %4 m WHERE m.o = %1) ELSE %1 END").arg(column, brought, notHeld, m->name);
+            any << brought;
+            most = std::max(most, m->brought);
+        }
+        QStringList indexes;
+        if (most * 20 >= db_.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong()) {
+            QStringList names;
+            QSqlQuery q = db_.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL "
+                                                  "AND sql NOT LIKE 'CREATE UNIQUE%'"),
+                                   {table});
+            while (q.next()) {
+                names << q.value(0).toString();
+                indexes << q.value(1).toString();
+            }
+            q.finish();
+            for (const QString& name : names) db_.exec(QStringLiteral("DROP INDEX \"%1\"").arg(name));
+        }
+        db_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), any.join(QStringLiteral(" OR "))));
         for (const QString& index : indexes) db_.exec(index);
     }
 

@@ -40,18 +40,6 @@ enum ConformMapKind { kConformMapNotation = 1, kConformMapMoney = 2, kConformMap
 
 // ---- The forms as SQL -------------------------------------------------------------------------
 
-// Control and invisible characters, and blanks, as one text: what the cleaning removes at the
-// ends (CleanStoredText; full-width letters and digits are beyond it).
-QString ConformTrimSet() {
-    QStringList codes;
-    for (int c = 1; c < 0x20; ++c) codes << QString::number(c);
-    for (int c : {0x20, 0x7F, 0xA0, 0xAD, 0x1680, 0x180E, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000, 0xFEFF}) codes << QString::number(c);
-    for (int c = 0x2000; c <= 0x200F; ++c) codes << QString::number(c);
-    for (int c = 0x202A; c <= 0x202E; ++c) codes << QString::number(c);
-    for (int c = 0x2060; c <= 0x2064; ++c) codes << QString::number(c);
-    return QStringLiteral("char(%1)").arg(codes.join(u','));
-}
-
 // PostgreSQL's day of the program's form (Feb 29 is looked at apart, as any other value).
 const char* const kConformPgDay =
     "^(?!0000)[0-9]{4}-(?:(?:0[1-9]|1[0-2])-(?:0[1-9]|1[0-9]|2[0-8])|(?:0[13-9]|1[0-2])-(?:29|30)|(?:0[13578]|1[02])-31)"
@@ -65,10 +53,8 @@ QString ConformMayBeOutOfForm(bool pg, const StoredColumn& c, const QString& x, 
     switch (c.form) {
     case StoredForm::Day:
         return pg ? QStringLiteral("(%1 IS NOT NULL AND %1 !~ '%2')").arg(x, U(kConformPgDay))
-                  : QStringLiteral("(%1 IS NOT NULL AND NOT COALESCE(%1 >= '0001' AND ((length(%1) = 10 AND date(%1, '+0 days') = %1) OR "
-                                   "(length(%1) = 19 AND substr(%1, 11, 1) = ' ' AND date(substr(%1, 1, 10), '+0 days') = substr(%1, 1, 10) "
-                                   "AND time(substr(%1, 12)) = substr(%1, 12) AND substr(%1, 12, 2) < '24')), 0))")
-                        .arg(x);
+                  // SQLite's date() and datetime() write a real day (and time) as the form does.
+                  : QStringLiteral("(%1 IS NOT NULL AND NOT COALESCE(%1 >= '0001' AND %1 IN (date(%1, '+0 days'), datetime(%1, '+0 days')), 0))").arg(x);
     case StoredForm::Month:
         return pg ? QStringLiteral("(%1 IS NOT NULL AND %1 !~ '%2')").arg(x, U(kConformPgMonth))
                   : QStringLiteral("(%1 IS NOT NULL AND NOT COALESCE(%1 GLOB '[0-9][0-9][0-9][0-9][01][0-9]' AND substr(%1, 5, 2) "
@@ -854,17 +840,20 @@ void PgTriggers(Db& db, const StoredTable& t, const QList<const StoredColumn*>& 
 }
 
 // SQLite compiles a table's triggers, and those of the writes in their bodies, into every
-// statement that writes the table: a column has triggers of its own, so that an update compiles
-// only those of the columns it sets. Each brings what a few plain functions bring ('' and
-// blanks to Null, control and invisible characters and blanks at the ends, "NULL" and zero
-// dates to Null, "YYYY/MM/DD" and "YYYY.MM.DD", a month's separators, a code to the one
-// registered code it denotes, amounts to the fen and text amounts of one reading) and refuses in
-// words what needs more (full-width characters, dates of other shapes or that are no day, a code
-// two registered codes match, a blank inside a number). A code no register holds is taken as the
-// bringing leaves it (its register may be filled later): the next upgrade names it.
+// statement that writes the table. An update compiles only the triggers of the columns it sets:
+// each described column has one, which brings what a few plain functions bring ('' and blanks
+// to Null, control and invisible characters and blanks at the ends, "NULL" and zero dates to
+// Null, "YYYY/M/D", "YYYY.M.D" and "YYYYMMDD", a month's separator, a code to the one registered
+// code it denotes, amounts to the fen and text amounts of one reading) in a few small steps over
+// the row as it stands, and refuses in words what needs more (full-width characters, dates of
+// other shapes or that are no day, a code two registered codes match, a blank inside a number).
+// An insert compiles each column's insert trigger, which writes a value that may be out of form
+// again through the column's update trigger, and with them every column's steps. A code no
+// register holds is taken as written (its register may be filled later): the next upgrade names
+// it.
 class SqliteKeep {
 public:
-    SqliteKeep(Db& db, const StoredTable& t) : db_(db), t_(t), trim_(ConformTrimSet()) {}
+    SqliteKeep(Db& db, const StoredTable& t) : db_(db), t_(t), trim_(TrimLiteral()) {}
 
     // The written value that needs a look: the WHEN of every row written, so in the fewest steps.
     QString may(const StoredColumn& c, const QString& x) const {
@@ -873,101 +862,133 @@ public:
             return QStringLiteral("(%1 IS NOT NULL AND (typeof(%1) = 'text' OR CAST(%1 * 10000 + (%1 > 0) - 0.5 AS INTEGER) % 100 <> 0))").arg(x);
         return ConformMayBeOutOfForm(false, c, x, QString());
     }
-    // x brought as far as the plain functions bring it.
-    QString bring(const StoredColumn& c, const QString& x) const {
-        const QString s = QStringLiteral("trim(%1, %2)").arg(x, trim_);
-        const QString nullWord = QStringLiteral("upper(%1) = 'NULL'").arg(s);
+    // The steps that bring the row's value of column `col` (as the row holds it, each step on
+    // what the one before left), in the update trigger's body: few, each an update of the row.
+    QStringList steps(const StoredColumn& c, const QString& col) const {
+        const QString table = U(t_.table);
+        const auto step = [&](const QString& value, const QString& when) {
+            return QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = NEW.rowid AND %4;").arg(table, col, value, when);
+        };
+        // Blanks and invisible characters at the ends removed, and a blank text, 'NULL' (and the
+        // forms' zeros) Null.
+        const auto cleaned = [&](const QString& zeros) {
+            const QString t = QStringLiteral("trim(%1, %2)").arg(col, trim_);
+            return step(QStringLiteral("CASE WHEN %1 = '' OR upper(%1) = 'NULL'%2 THEN NULL ELSE %1 END").arg(t, zeros.isEmpty() ? QString() : QStringLiteral(" OR %1 IN (%2)").arg(t, zeros)),
+                        QStringLiteral("(%1 <> %2 OR %1 = '' OR upper(%1) = 'NULL'%3)").arg(col, t, zeros.isEmpty() ? QString() : QStringLiteral(" OR %1 IN (%2)").arg(col, zeros)));
+        };
         switch (c.form) {
         case StoredForm::Day: {
-            // "YYYY/MM/DD", "YYYY.M.D", "YYYYMMDD" (a time after a blank kept, for the refusal to judge).
-            const QString t = QStringLiteral("replace(replace(%1, '/', '-'), '.', '-')").arg(s);
-            const QString day = QStringLiteral("(CASE WHEN instr(%1, ' ') > 0 THEN substr(%1, 1, instr(%1, ' ') - 1) ELSE %1 END)").arg(t);
-            const QString time = QStringLiteral("(CASE WHEN instr(%1, ' ') > 0 THEN substr(%1, instr(%1, ' ')) ELSE '' END)").arg(t);
-            const QString rest = QStringLiteral("substr(%1, 6)").arg(day);
-            QStringList shapes;
-            for (const char* m : {"[0-9]", "[0-9][0-9]"})
-                for (const char* d : {"[0-9]", "[0-9][0-9]"}) shapes << QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9]-%2-%3'").arg(day, U(m), U(d));
-            // (printf's formats are written apart: QString::arg would take "%02" for a place.)
-            const QString parts = QStringLiteral("printf('%s-") + QStringLiteral("%0") + QStringLiteral("2d-") + QStringLiteral("%0") +
-                                  QStringLiteral("2d', substr(") + day + QStringLiteral(", 1, 4), CAST(") + rest + QStringLiteral(" AS INTEGER), CAST(substr(") +
-                                  rest + QStringLiteral(", instr(") + rest + QStringLiteral(", '-') + 1) AS INTEGER))");
-            return QStringLiteral("CASE WHEN %1 = '' OR %2 OR %1 IN ('0000-00-00', '0000/00/00', '0000.00.00', '00000000', '0000-00-00 00:00:00') THEN NULL "
-                                  "WHEN %3 THEN ")
-                       .arg(s, nullWord, shapes.join(QStringLiteral(" OR "))) +
-                   parts +
-                   QStringLiteral(" || %1 WHEN %2 GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]' THEN substr(%2, 1, 4) || '-' || substr(%2, 5, 2) || '-' || "
-                                  "substr(%2, 7, 2) || %1 ELSE %3 END")
-                       .arg(time, day, t);
+            // "YYYY/MM/DD", "YYYY.M.D", "YYYYMMDD" (a time after it kept); printf's formats are
+            // written apart: QString::arg would take "%02" for a place.
+            const QString sep = QStringLiteral("replace(replace(%1, '/', '-'), '.', '-')").arg(col);
+            const QString ymd = QStringLiteral("printf('%s-") + QStringLiteral("%0") + QStringLiteral("2d-") + QStringLiteral("%0") +
+                                QStringLiteral("2d', substr(%1, 1, 4), CAST(substr(%1, 6) AS INTEGER), CAST(substr(%1, instr(substr(%1, 6), '-') + 6) AS INTEGER))").arg(sep);
+            return {cleaned(QStringLiteral("'0000-00-00', '0000/00/00', '0000.00.00', '00000000', '0000-00-00 00:00:00'")),
+                    step(QStringLiteral("CASE WHEN %1 GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]*' THEN substr(%1, 1, 4) || '-' || substr(%1, 5, 2) || '-' || substr(%1, 7) "
+                                        "WHEN %2 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' THEN %2 "
+                                        "WHEN %2 GLOB '[0-9][0-9][0-9][0-9]-[0-9]*-[0-9]*' AND %2 NOT GLOB '*[^0-9-]*' AND length(%2) < 10 THEN %3 ELSE %1 END")
+                             .arg(col, sep, ymd),
+                         QStringLiteral("(%1 GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]' OR %1 GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9] *' OR "
+                                        "%1 GLOB '[0-9][0-9][0-9][0-9][/.]*' OR (%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9]*-[0-9]*' AND %1 NOT GLOB '*[^0-9-]*' AND length(%1) < 10))")
+                             .arg(col))};
         }
         case StoredForm::Month:
-            return QStringLiteral("CASE WHEN %1 = '' OR %2 OR %1 IN ('000000', '0000-00', '0000/00', '0000.00') THEN NULL "
-                                  "WHEN %1 GLOB '[0-9][0-9][0-9][0-9][-/.][0-9][0-9]' THEN substr(%1, 1, 4) || substr(%1, 6, 2) ELSE %1 END")
-                .arg(s, nullWord);
-        case StoredForm::Number: return QStringLiteral("CASE WHEN %1 = '' OR %2 THEN NULL ELSE %1 END").arg(s, nullWord);
-        case StoredForm::Mark: return QStringLiteral("CASE WHEN %1 = '' THEN NULL ELSE %2 END").arg(s, x);
+            return {cleaned(QStringLiteral("'000000', '0000-00', '0000/00', '0000.00'")),
+                    step(QStringLiteral("substr(%1, 1, 4) || substr(%1, 6)").arg(col), QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9][-/.][0-9][0-9]'").arg(col))};
+        case StoredForm::Number: return {cleaned(QString())};
+        case StoredForm::Mark: return {step(QStringLiteral("NULL"), QStringLiteral("trim(%1, %2) = ''").arg(col, trim_))};
         case StoredForm::Amount: {
-            const QString number = QStringLiteral("CAST(%1 AS REAL)").arg(s);
+            const QString t = QStringLiteral("trim(%1, %2)").arg(col, trim_);
             const QString readable = QStringLiteral("((%1 GLOB '[0-9]*' OR %1 GLOB '[+-][0-9]*') AND substr(%1, 2) NOT GLOB '*[^0-9.]*' AND "
                                                     "length(%1) - length(replace(%1, '.', '')) <= 1 AND %1 NOT GLOB '*.' AND %1 NOT GLOB '*.[^0-9]*')")
-                                         .arg(s);
-            const auto round = [](const QString& v) { return QStringLiteral("round(%1 + (CASE WHEN %1 < 0 THEN -0.000001 ELSE 0.000001 END), 2)").arg(v); };
-            return QStringLiteral("CASE WHEN typeof(%1) <> 'text' THEN %2 WHEN %3 = '' OR %4 THEN NULL WHEN %5 THEN %6 ELSE %1 END")
-                .arg(x, round(x), s, nullWord, readable, round(number));
+                                         .arg(t);
+            return {step(QStringLiteral("CASE WHEN %1 = '' OR upper(%1) = 'NULL' THEN NULL WHEN %2 THEN CAST(%1 AS REAL) ELSE %3 END").arg(t, readable, col),
+                         QStringLiteral("typeof(%1) = 'text'").arg(col)),
+                    step(QStringLiteral("round(%1 + (CASE WHEN %1 < 0 THEN -0.000001 ELSE 0.000001 END), 2)").arg(col),
+                         QStringLiteral("typeof(%1) IN ('integer', 'real') AND CAST(%1 * 10000 + (%1 > 0) - 0.5 AS INTEGER) % 100 <> 0").arg(col))};
         }
         case StoredForm::Code: {
+            // Trimmed ('' Null), then the code as registered, else the one registered code it
+            // denotes, else Null for 'NULL'.
             const QString codes = ConformRegisterUnion(db_, c.reg);
-            return QStringLiteral("CASE WHEN %1 = '' THEN NULL ELSE COALESCE((SELECT r.code FROM (%2) r WHERE r.code = %1), "
-                                  "(SELECT CASE WHEN COUNT(DISTINCT r.code) = 1 THEN MIN(r.code) END FROM (%2) r WHERE upper(r.code) = upper(%1)), "
-                                  "(SELECT CASE WHEN COUNT(DISTINCT r.code) = 1 THEN MIN(r.code) END FROM (%2) r WHERE %1 NOT GLOB '*[^0-9]*' "
-                                  "AND r.code GLOB '[0-9]*' AND r.code NOT GLOB '*[^0-9]*' AND ltrim(r.code, '0') = ltrim(%1, '0')), "
-                                  "CASE WHEN %3 THEN NULL ELSE %1 END) END")
-                .arg(s, codes, nullWord);
-        }
-        }
-        return x;
-    }
-    // The refusals of a value as the bringing left it (`y`, read from the row).
-    QStringList refusals(const StoredColumn& c, const QString& y) const {
-        const QString where = QStringLiteral("FROM %1 WHERE rowid = NEW.rowid AND %2 IS NOT NULL AND ").arg(U(t_.table), y);
-        const auto refuse = [&](const QString& words, const QString& when) {
-            return QStringLiteral("SELECT RAISE(ABORT, %1) %2%3;").arg(Quoted(words), where, when);
-        };
-        const QString fullWidth = QStringLiteral("%1 GLOB '*[！-～　]*'").arg(y);
-        const QString subject = ConformSubject(c);
-        switch (c.form) {
-        case StoredForm::Day:
-        case StoredForm::Month: {
-            const QString why = c.form == StoredForm::Day ? kWhyNoDay : kWhyNoMonth;
-            return {refuse(FullWidthText(c), fullWidth), refuse(FormRefusalText(subject, c.form, why), ConformMayBeOutOfForm(false, c, y, QString()))};
-        }
-        case StoredForm::Number:
-            return {refuse(FullWidthText(c), fullWidth),
-                    refuse(FormRefusalText(subject, c.form, kWhyBlankInside), QStringLiteral("%1 GLOB '*[' || %2 || ']*'").arg(y, trim_))};
-        case StoredForm::Amount:
-            return {refuse(FormRefusalText(subject, c.form, kWhyNoAmount), QStringLiteral("typeof(%1) = 'text'").arg(y))};
-        case StoredForm::Mark: return {};
-        case StoredForm::Code: {
-            const QString codes = ConformRegisterUnion(db_, c.reg);
-            const QString unregistered = QStringLiteral("%1 NOT IN (SELECT r.code FROM (%2) r)").arg(y, codes);
-            return {refuse(FullWidthText(c), fullWidth),
-                    refuse(FormRefusalText(subject, c.form, kWhyTwoCodes),
-                           QStringLiteral("%1 AND ((SELECT COUNT(DISTINCT r.code) FROM (%2) r WHERE upper(r.code) = upper(%3)) > 1 OR "
-                                          "(%3 NOT GLOB '*[^0-9]*' AND (SELECT COUNT(DISTINCT r.code) FROM (%2) r WHERE r.code GLOB '[0-9]*' AND "
-                                          "r.code NOT GLOB '*[^0-9]*' AND ltrim(r.code, '0') = ltrim(%3, '0')) > 1))")
-                               .arg(unregistered, codes, y))};
+            const QString t = QStringLiteral("trim(%1, %2)").arg(col, trim_);
+            const QString denoted = QStringLiteral("(SELECT CASE WHEN MAX(r.code = %1.%2) THEN %1.%2 WHEN COUNT(DISTINCT r.code) = 1 THEN MIN(r.code) "
+                                                   "WHEN upper(%1.%2) = 'NULL' THEN NULL ELSE %1.%2 END FROM (%3) r WHERE r.code = %1.%2 OR %4)")
+                                        .arg(table, col, codes, matches(QStringLiteral("r.code"), table + u'.' + col));
+            return {step(QStringLiteral("NULLIF(%1, '')").arg(t), QStringLiteral("(%1 <> %2 OR %1 = '')").arg(col, t)),
+                    step(denoted, QStringLiteral("%1 IS NOT NULL").arg(col))};
         }
         }
         return {};
     }
+    // x brought in one expression: the receipt's book and number, whose bringing is looked at
+    // before it is written (trim, Null, the registered code).
+    QString bring(const StoredColumn& c, const QString& x) const {
+        const QString s = QStringLiteral("trim(%1, %2)").arg(x, trim_);
+        if (c.form == StoredForm::Number) return QStringLiteral("CASE WHEN %1 = '' OR upper(%1) = 'NULL' THEN NULL ELSE %1 END").arg(s);
+        return QStringLiteral("CASE WHEN %1 = '' THEN NULL ELSE COALESCE((SELECT CASE WHEN MAX(r.code = %1) THEN %1 WHEN COUNT(DISTINCT r.code) = 1 THEN MIN(r.code) END "
+                              "FROM (%2) r WHERE r.code = %1 OR %3), CASE WHEN upper(%1) = 'NULL' THEN NULL ELSE %1 END) END")
+            .arg(s, ConformRegisterUnion(db_, c.reg), matches(QStringLiteral("r.code"), s));
+    }
+    // The refusals of the row's value of `col` as the bringing left it.
+    QStringList refusals(const StoredColumn& c, const QString& col) const {
+        const QString where = QStringLiteral("FROM %1 WHERE rowid = NEW.rowid AND %2 IS NOT NULL AND ").arg(U(t_.table), col);
+        const auto refuse = [&](const QString& words, const QString& when) {
+            return QStringLiteral("SELECT RAISE(ABORT, %1) %2%3;").arg(Quoted(words), where, when);
+        };
+        const QString subject = ConformSubject(c);
+        // Full-width characters are refused with the form's own words.
+        const QString wide = QStringLiteral("（全角的字母、数字和空格应写作半角）");
+        switch (c.form) {
+        case StoredForm::Day:
+        case StoredForm::Month:
+            return {refuse(FormRefusalText(subject, c.form, (c.form == StoredForm::Day ? kWhyNoDay : kWhyNoMonth) + wide),
+                           ConformMayBeOutOfForm(false, c, col, QString()))};
+        case StoredForm::Number:
+            return {refuse(FormRefusalText(subject, c.form, kWhyBlankInside + QStringLiteral("、不可见字符或全角字符")),
+                           QStringLiteral("%1 GLOB '*[' || %2 || '！-～]*'").arg(col, trim_))};
+        case StoredForm::Amount:
+            return {refuse(FormRefusalText(subject, c.form, kWhyNoAmount), QStringLiteral("typeof(%1) = 'text'").arg(col))};
+        case StoredForm::Mark: return {};
+        case StoredForm::Code:
+            return {refuse(FullWidthText(c), QStringLiteral("%1 GLOB '*[！-～　]*'").arg(col)),
+                    refuse(FormRefusalText(subject, c.form, kWhyTwoCodes),
+                           QStringLiteral("(SELECT MAX(r.code = %1.%2) IS NOT 1 AND COUNT(DISTINCT r.code) > 1 FROM (%3) r WHERE %4)")
+                               .arg(U(t_.table), col, ConformRegisterUnion(db_, c.reg), matches(QStringLiteral("r.code"), U(t_.table) + u'.' + col)))};
+        }
+        return {};
+    }
 
-private:
+    // A registered code `r` that a value `v` denotes: the same without regard to case, or of
+    // digits alone the same without leading zeros.
+    static QString matches(const QString& r, const QString& v) {
+        return QStringLiteral("(upper(%1) = upper(%2) OR (%2 NOT GLOB '*[^0-9]*' AND %1 GLOB '[0-9]*' AND %1 NOT GLOB '*[^0-9]*' AND ltrim(%1, '0') = ltrim(%2, '0')))")
+            .arg(r, v);
+    }
+    // The blanks and the control and invisible characters the cleaning removes at the ends, and
+    // those alone, as literal texts (a call of char() in each use would cost every statement).
+    static QString Literal(bool blanks) {
+        QString chars;
+        for (char16_t c = 1; c < 0x20; ++c) chars += QChar(c);
+        for (char16_t c : {0x7F, 0xAD, 0x180E, 0x2028, 0x2029, 0xFEFF}) chars += QChar(c);
+        for (char16_t c = 0x200B; c <= 0x200F; ++c) chars += QChar(c);
+        for (char16_t c = 0x202A; c <= 0x202E; ++c) chars += QChar(c);
+        for (char16_t c = 0x2060; c <= 0x2064; ++c) chars += QChar(c);
+        if (blanks) {
+            for (char16_t c : {0x20, 0xA0, 0x1680, 0x202F, 0x205F, 0x3000}) chars += QChar(c);
+            for (char16_t c = 0x2000; c <= 0x200A; ++c) chars += QChar(c);
+        }
+        return Quoted(chars);
+    }
+    static QString TrimLiteral() { return Literal(true); }
+
     Db& db_;
     const StoredTable& t_;
     QString trim_;
 };
 
-// A column's update trigger brings the value written; its insert trigger writes the value again
-// through it (Null, then the value), so that an insert compiles each bringing once.
+// A column's update trigger brings the value written, step by step over the row as it stands;
+// its insert trigger hands a written value that may be out of form to it.
 void SqliteTriggers(Db& db, const StoredTable& t, const QList<const StoredColumn*>& columns) {
     const SqliteKeep keep(db, t);
     const QString table = U(t.table), slug = U(t.slug);
@@ -975,21 +996,23 @@ void SqliteTriggers(Db& db, const StoredTable& t, const QList<const StoredColumn
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const StoredColumn& c = *columns[i];
         const QString column = U(c.column), x = QStringLiteral("NEW.") + column;
-        const QString insert = QStringLiteral("conform_%1_%2_insert").arg(slug).arg(i + 1), update = QStringLiteral("conform_%1_%2_update").arg(slug).arg(i + 1);
-        for (const QString& trigger : {insert, update}) db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger));
-        const QString brought = keep.bring(c, x);
+        const QString update = QStringLiteral("conform_%1_%2_update").arg(slug).arg(i + 1);
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(update));
+        QString body = keep.steps(c, column).join(u' ');
         // A receipt's book or number brought to another receipt's is refused before it is
         // written: under the write's own REPLACE the bringing would delete that receipt.
-        QString pair;
         if (table == U(own.table) && (column == U(own.book) || column == U(own.number))) {
-            const bool book = column == U(own.book);
-            const QString other = book ? U(own.number) : U(own.book);
-            pair = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE EXISTS (SELECT 1 FROM %2 o WHERE o.%3 = %4 AND o.%5 = (SELECT s.%5 FROM %2 s WHERE s.rowid = NEW.rowid) "
-                                  "AND o.rowid <> NEW.rowid); ")
-                       .arg(Quoted(PairTakenText()), table, column, brought, other);
+            const QString other = column == U(own.book) ? U(own.number) : U(own.book);
+            body = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE EXISTS (SELECT 1 FROM %2 o WHERE o.%3 = %4 AND o.%5 = (SELECT s.%5 FROM %2 s WHERE s.rowid = NEW.rowid) "
+                                  "AND o.rowid <> NEW.rowid); UPDATE %2 SET %3 = %4 WHERE rowid = NEW.rowid;")
+                       .arg(Quoted(PairTakenText()), table, column, keep.bring(c, x), other);
         }
-        db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 IS NOT OLD.%2 AND %5 BEGIN %6UPDATE %3 SET %2 = %7 WHERE rowid = NEW.rowid; %8 END")
-                    .arg(update, column, table, x, keep.may(c, x), pair, brought, keep.refusals(c, table + u'.' + column).join(u' ')));
+        db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 IS NOT OLD.%2 AND %5 BEGIN %6 %7 END")
+                    .arg(update, column, table, x, keep.may(c, x), body, keep.refusals(c, column).join(u' ')));
+        // An insert writes a value that may be out of form again through the column's update
+        // trigger (Null, then the value).
+        const QString insert = QStringLiteral("conform_%1_%2_insert").arg(slug).arg(i + 1);
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(insert));
         db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 = NULL WHERE rowid = NEW.rowid; "
                                "UPDATE %2 SET %4 = NEW.%4 WHERE rowid = NEW.rowid; END")
                     .arg(insert, table, keep.may(c, x), column));

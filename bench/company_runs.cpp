@@ -118,7 +118,7 @@ NewWithholdingBatch RunBatchOf(Db& db, const GeneratedCompany& c) {
 // Takes every batch back, with its receivables as they were (the bench's own undoing).
 void RunUndoBatches(Db& db) {
     Transaction t(db);
-    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = NULL, 收款方式 = NULL, 收款人 = NULL, 扣缴清单ID = NULL "
+    db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = NULL, 收款方式 = NULL, 收款人 = NULL, 收入 = NULL, 扣缴清单ID = NULL "
                            "WHERE 扣缴清单ID IS NOT NULL"));
     db.exec(QStringLiteral("DELETE FROM 业主银行扣缴单清单"));
     db.exec(QStringLiteral("DELETE FROM 业主银行扣缴单"));
@@ -232,7 +232,10 @@ void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
         replyPath = WriteReturnFile(QDir::fromNativeSeparators(e.path), BatchLines(db, r.number));
         return r.number;
     };
-    // The bare reads the codes of column T, row n + 1 answering line n, and writes the outcome.
+    // The bare reads the codes of column T, row n + 1 answering line n, and writes the outcome:
+    // the batch confirmed, each line's result, its rows collected with their net income at the
+    // item's rate of their office (the confirmation's, whose shares of a line it does not work
+    // out) or freed.
     auto bare = [&](const QString& number) {
         XlsxReadLimits limits;
         limits.maxPartBytes = quint64(1024 * 1024 + 8 * 1024 * (candidates + 1));
@@ -245,9 +248,12 @@ void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
         db.exec(QStringLiteral("UPDATE 业主银行扣缴单清单 SET 扣缴成功 = CASE WHEN 序 % 10 = 1 THEN 0 ELSE 1 END, "
                                "备注 = CASE WHEN 序 % 10 = 1 THEN '余额不足' END WHERE 扣缴单编号 = ?"),
                 {number});
-        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = '出纳员', CZY_ID = '1001' "
+        db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_SKRQ = ?, 收款方式 = '银行扣缴', 收款人 = '出纳员', 收款人ID = '1001', CZY_ID = '1001', "
+                               "updatedate = ?, 收入 = WYZJ.ZJ_JE - COALESCE((SELECT ROUND(WYZJ.ZJ_JE * CAST(MAX(s.税率) AS NUMERIC) / "
+                               "(100 + CAST(MAX(s.税率) AS NUMERIC)), 2) FROM 税控盘收费项目设置 s "
+                               "WHERE s.管理处 = WYZJ.GYD AND s.DH = WYZJ.ZJ_LX), 0) "
                                "WHERE 扣缴清单ID IN (SELECT 扣缴清单ID FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? AND 扣缴成功 = 1)"),
-                {actor.todayText(), number});
+                {actor.todayText(), actor.nowText(), number});
         db.exec(QStringLiteral("UPDATE WYZJ SET 扣缴清单ID = NULL WHERE 扣缴清单ID IN "
                                "(SELECT 扣缴清单ID FROM 业主银行扣缴单清单 WHERE 扣缴单编号 = ? AND 扣缴成功 = 0)"),
                 {number});
@@ -303,11 +309,11 @@ void ReturnRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
 // them back), one number a line.
 const QString kRunInvoiceBook = QStringLiteral("BK01");
 
-// Takes the bulk invoices back: the receivables without their receipt, the book's numbers free.
+// Takes the bulk invoices back: the receivables without their receipt (keeping the net income
+// the bank's confirmation recorded, which the invoices keep), the book's numbers free.
 void RunUndoInvoices(Db& db) {
     Transaction t(db);
-    db.exec(QStringLiteral("UPDATE WYZJ SET 发票号码 = NULL, 票据入库单编号 = NULL, 收入 = NULL WHERE 票据入库单编号 = ?"),
-            {kRunInvoiceBook});
+    db.exec(QStringLiteral("UPDATE WYZJ SET 发票号码 = NULL, 票据入库单编号 = NULL WHERE 票据入库单编号 = ?"), {kRunInvoiceBook});
     db.exec(QStringLiteral("DELETE FROM 票据开票数据 WHERE 入库单编号 = ?"), {kRunInvoiceBook});
     db.exec(QStringLiteral("UPDATE 票据 SET 开票部门编号 = 'D01', 开票日期 = NULL, 开票人 = NULL, 付款人 = NULL, 金额 = NULL, 税额 = NULL, "
                            "收款日期 = NULL, 收款人 = NULL, 收款方式 = NULL, 管理处 = NULL, 预开 = NULL WHERE 入库单编号 = ?"),
@@ -360,27 +366,34 @@ void InvoicesRun(Db& db, const GeneratedCompany& c, CompanyRunTiming* out) {
     }
     qint64 rows = 0;
     for (const WithholdingLine& l : lines) rows += l.receivables().size();
-    // The bare writes what the run writes, set-based: each receipt's lines (one per item of
-    // its line), the receipt issued and collected, its receivables' book, number and income.
-    // A line's receipt is the number of its place in the batch.
+    // The bare writes what the run writes, set-based: each receipt's lines (one per item of its
+    // line, named with the batch's months, at the office's rate of the item, its tax what the
+    // rows' net incomes recorded by the confirmation leave), the receipt issued and collected
+    // with its amount and the tax of its lines, its receivables' book and number (their income
+    // kept). A line's receipt is the number of its place in the batch.
     const QString numberOfLine = db.dialect().isPostgres() ? QStringLiteral("lpad(CAST(l.序 AS TEXT), 8, '0')")
                                                            : QStringLiteral("printf('%08d', l.序)");
+    const QString range = kRunMonthFrom + u'-' + kRunMonthTo;
     auto bare = [&] {
         const double ms = RunMs([&] {
             Transaction t(db);
             db.exec(QStringLiteral(
-                        "INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据id, 项目, 摘要, 金额, 税率, 税额, 科目代号, 收费项目代号, 非日常) "
-                        "SELECT t.票据编号, t.入库单编号, t.ID, x.XM, x.XM, SUM(w.ZJ_JE), 0, 0, MIN(x.对应科目), w.ZJ_LX, 0 "
+                        "INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据id, 项目, 摘要, 金额, 税率, 税额, 科目代号, 收费项目代号, 应税科目, 非日常) "
+                        "SELECT t.票据编号, t.入库单编号, t.ID, x.XM, ? || x.XM, SUM(w.ZJ_JE), COALESCE(MIN(s.税率), 0) / 100.0, "
+                        "SUM(w.ZJ_JE) - SUM(w.收入), MIN(x.对应科目), w.ZJ_LX, MIN(s.应税科目), 0 "
                         "FROM 业主银行扣缴单清单 l JOIN 票据 t ON t.入库单编号 = ? AND t.票据编号 = %1 "
                         "JOIN WYZJ w ON w.扣缴清单ID = l.扣缴清单ID JOIN SETUPSFXM x ON x.DH = w.ZJ_LX "
+                        "LEFT JOIN (SELECT DH, MAX(税率) AS 税率, MIN(应税科目) AS 应税科目 FROM 税控盘收费项目设置 WHERE 管理处 = ? "
+                        "GROUP BY DH) s ON s.DH = w.ZJ_LX "
                         "WHERE l.扣缴单编号 = ? GROUP BY t.ID, t.票据编号, t.入库单编号, x.XM, w.ZJ_LX").arg(numberOfLine),
-                    {kRunInvoiceBook, built.number});
-            db.exec(QStringLiteral("UPDATE 票据 SET 开票日期 = ?, 开票人 = '出纳员', 付款人 = l.业主, 金额 = l.金额, 税额 = 0, 收款日期 = ?, "
+                    {range, kRunInvoiceBook, c.reportOffice, built.number});
+            db.exec(QStringLiteral("UPDATE 票据 SET 开票部门编号 = 'D01', 开票日期 = ?, 开票人 = '出纳员', 付款人 = l.业主, 金额 = l.金额, "
+                                   "税额 = (SELECT SUM(d.税额) FROM 票据开票数据 d WHERE d.票据id = 票据.ID), 收款日期 = ?, "
                                    "收款人 = '出纳员', 收款方式 = '银行扣缴', 管理处 = ?, 预开 = 0 FROM 业主银行扣缴单清单 l "
                                    "WHERE 票据.入库单编号 = ? AND l.扣缴单编号 = ? AND 票据.票据编号 = %1").arg(numberOfLine),
                     {collectDate, collectDate, c.reportOffice, kRunInvoiceBook, built.number});
-            db.exec(QStringLiteral("UPDATE WYZJ SET 票据入库单编号 = ?, 发票号码 = t.票据编号, 收入 = WYZJ.ZJ_JE FROM 业主银行扣缴单清单 l "
-                                   "JOIN 票据 t ON t.入库单编号 = ? AND t.票据编号 = %1 "
+            db.exec(QStringLiteral("UPDATE WYZJ SET 票据入库单编号 = ?, 发票号码 = t.票据编号, 收入 = COALESCE(WYZJ.收入, WYZJ.ZJ_JE) "
+                                   "FROM 业主银行扣缴单清单 l JOIN 票据 t ON t.入库单编号 = ? AND t.票据编号 = %1 "
                                    "WHERE l.扣缴单编号 = ? AND WYZJ.扣缴清单ID = l.扣缴清单ID").arg(numberOfLine),
                     {kRunInvoiceBook, kRunInvoiceBook, built.number});
             t.commit();

@@ -1,7 +1,9 @@
--- The record of each bringing to form of the stored values (src/common/schema_conform.cpp).
--- tv_conform_log: one row per change that could move money (a code mapped to a register code
--- other than by notation, an amount rounded, a day read from a form other than its separators)
--- and per value left as it stood (结果 says why); 规则 names the rule in words.
+-- The record of each bringing to form of the stored values (src/common/schema_conform.cpp),
+-- which the administrator reads here or in the workbook of the same run in the program's folder
+-- (src/common/conform_record.cpp).
+
+-- One row per value changed that could move money (结果 "已整理", with its new value) or left as
+-- it stood (结果 "未整理：" and why), with the rule that judged it.
 CREATE TABLE IF NOT EXISTS tv_conform_log (
     ID {IDENTITY},
     整理时间 TEXT,
@@ -14,9 +16,12 @@ CREATE TABLE IF NOT EXISTS tv_conform_log (
     规则 TEXT
 );
 CREATE INDEX IF NOT EXISTS ix_conform_log_time ON tv_conform_log (整理时间);
--- A change of notation alone (a date's separators, '' and blanks to Null, padding, invisible
--- characters, full width), counted by table, column and rule, with the keys it covers as
--- ranges ("1-2000,2005,2010-2999").
+-- The values left, which every start of a post that administers the system names until they are
+-- corrected.
+CREATE INDEX IF NOT EXISTS ix_conform_log_left ON tv_conform_log (数据表, 列, 主键) WHERE substr(结果, 1, 3) = '未整理';
+
+-- A change of notation alone, by table, column and rule: how many values, and the keys they
+-- cover as ranges ("1-2000,2005,2010-2999").
 CREATE TABLE IF NOT EXISTS tv_conform_counts (
     整理时间 TEXT,
     数据表 TEXT,
@@ -25,8 +30,12 @@ CREATE TABLE IF NOT EXISTS tv_conform_counts (
     个数 INTEGER,
     主键 TEXT
 );
--- One row per bringing to form, inserted in the upgrade's transaction; 记录文件 is Null until
--- the workbook of the run is written.
+CREATE INDEX IF NOT EXISTS ix_conform_counts_time ON tv_conform_counts (整理时间);
+
+-- One row per run, inserted in the upgrade's transaction. 完成时间 is when its record was made
+-- whole: its workbook written under 记录文件 (renamed from a temporary name once whole), or found
+-- to have nothing to hold (记录文件 Null). A run without 完成时间 is written again, from these
+-- tables, by the next start.
 CREATE TABLE IF NOT EXISTS tv_conform_runs (
     整理时间 TEXT PRIMARY KEY,
     记录文件 TEXT,

@@ -1,4 +1,4 @@
--- Run once, by the upgrade of a database of an older version, and over the demo data: every
+-- Run once, by the upgrade of a database of an older version or carried over from elsewhere, and over the demo data: every
 -- collected receivable that records no net income (收入 Null, or 0 on a row of an amount, as
 -- older versions left the rows they collected without a receipt, by the bank before its
 -- invoices or by the opening settlement) is given it as every collection records it from now on:
@@ -8,8 +8,8 @@
 -- income shared equally with the remainder on the last, or in proportion to unequal amounts).
 -- The database keeps no rate of a past day: the rates it holds at the upgrade are those of the
 -- rows' days as far as it knows. A row whose office has no rate for its item is taxed nothing and
--- named in tv_income_unrated. All in whole fen on both databases; a division rounds half away
--- from zero: sign(a) x (2|a| + b) / 2b.
+-- named in tv_income_unrated (its time, 升级时间, is written by the caller). All in whole fen on
+-- both databases; a division rounds half away from zero: sign(a) x (2|a| + b) / 2b.
 CREATE TABLE IF NOT EXISTS tv_income_fill (ZJ_ID BIGINT PRIMARY KEY, office TEXT, item TEXT, fen BIGINT, rate BIGINT,
                                            line BIGINT, net BIGINT);
 DELETE FROM tv_income_fill;
@@ -31,7 +31,7 @@ UPDATE tv_income_fill SET rate = (SELECT CAST(round(MAX(t.税率) * 10000) AS BI
                                   WHERE t.管理处 = tv_income_fill.office AND t.DH = tv_income_fill.item);
 CREATE TABLE IF NOT EXISTS tv_income_unrated (ZJ_ID BIGINT, 管理处 TEXT, ZJ_LX TEXT, ZJ_SKRQ TEXT, ZJ_JE NUMERIC(19,4), 升级时间 TEXT);
 INSERT INTO tv_income_unrated (ZJ_ID, 管理处, ZJ_LX, ZJ_SKRQ, ZJ_JE, 升级时间)
-    SELECT f.ZJ_ID, f.office, f.item, w.ZJ_SKRQ, w.ZJ_JE, CAST(CURRENT_TIMESTAMP AS TEXT)
+    SELECT f.ZJ_ID, f.office, f.item, w.ZJ_SKRQ, w.ZJ_JE, NULL
     FROM tv_income_fill f JOIN WYZJ w ON w.ZJ_ID = f.ZJ_ID WHERE f.rate IS NULL AND f.fen <> 0 ORDER BY f.ZJ_ID;
 UPDATE tv_income_fill SET rate = 0 WHERE rate IS NULL;
 -- A row of its own: the tax |fen| x r / (1000000 + r), r the rate in ten-thousandths of a percent.

@@ -519,7 +519,7 @@ void frm收入凭证::Command4_Click() {
     if (row < 1) return;
     VoucherListRow& v = list_[size_t(row - 1)];
     try {
-        SubmitVoucher(db_, ledger::CurrentActor(), v.id);
+        WaitingForLocks(db_, {.words = kVoucherSubmitWait, .window = this}, [&] { SubmitVoucher(db_, ledger::CurrentActor(), v.id); });
     } catch (const DbError& e) {
         MsgBox(e.text(), kAppTitle, MsgIcon::Information);
         return;
@@ -540,7 +540,7 @@ void frm收入凭证::Command5_Click() {
                MsgButtons::YesNo) != MsgResult::Yes)
         return;
     try {
-        VoidVoucher(db_, ledger::CurrentActor(), v.id);
+        WaitingForLocks(db_, {.words = kVoucherVoidWait, .window = this}, [&] { VoidVoucher(db_, ledger::CurrentActor(), v.id); });
     } catch (const DbError& e) {
         MsgBox(e.text(), kAppTitle, MsgIcon::Information);
         return;

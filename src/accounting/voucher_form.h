@@ -2,6 +2,7 @@
 #include "accounting/income_voucher.h"
 #include "accounting/transfer_voucher.h"
 #include "accounting/voucher_print.h"
+#include "common/lock_wait.h"
 #include <QWidget>
 #include <optional>
 
@@ -18,6 +19,11 @@ class QRadioButton;
 class QStatusBar;
 
 inline const QString kIncomeVoucherForm = QStringLiteral("frm收入凭证");
+// What the voucher screen's saves wait for while another workstation holds it (common/lock_wait.h).
+inline const LockWaitWords kIncomeVoucherSaveWait{QStringLiteral("凭证编号和所附的票据"), QStringLiteral("保存凭证")};
+inline const LockWaitWords kTransferVoucherSaveWait{QStringLiteral("凭证编号和结转的应收款"), QStringLiteral("保存凭证")};
+inline const LockWaitWords kVoucherSubmitWait{QStringLiteral("这张凭证"), QStringLiteral("提交审核")};
+inline const LockWaitWords kVoucherVoidWait{QStringLiteral("这张凭证和它记过帐的票据、应收款"), QStringLiteral("作废凭证")};
 
 // "收入凭证": a department's income and transfer vouchers. A voucher is gathered (获取数据),
 // looked at on the voucher sheet, confirmed (确定), and managed in the list: submitted for

@@ -178,7 +178,8 @@ void frm收入凭证::收入凭证确定() {
     {
         BusyCursor busy;
         try {
-            saved = SaveIncomeVoucher(db_, ledger::CurrentActor(), *income_);
+            saved = WaitingForLocks(db_, {.words = kIncomeVoucherSaveWait, .window = this},
+                                    [&] { return SaveIncomeVoucher(db_, ledger::CurrentActor(), *income_); });
         } catch (const DbError& e) {
             QApplication::restoreOverrideCursor();
             MsgBox(SaveFailedText(QStringLiteral("凭证保存失败，请重新保存\n"), e), kAppTitle);
@@ -232,7 +233,8 @@ void frm收入凭证::转帐凭证确定() {
     {
         BusyCursor busy;
         try {
-            saved = SaveTransferVoucher(db_, ledger::CurrentActor(), *transfer_);
+            saved = WaitingForLocks(db_, {.words = kTransferVoucherSaveWait, .window = this},
+                                    [&] { return SaveTransferVoucher(db_, ledger::CurrentActor(), *transfer_); });
         } catch (const DbError& e) {
             QApplication::restoreOverrideCursor();
             MsgBox(SaveFailedText(QStringLiteral("凭证保存失败，请重新保存\n"), e), kAppTitle);

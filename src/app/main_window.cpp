@@ -3,6 +3,7 @@
 #include "app/menu_rights.h"
 #include "app/menu_tree.h"
 #include "app/settings.h"
+#include "common/conform_record.h"
 #include "common/db.h"
 #include "common/forms.h"
 #include "common/rights.h"
@@ -149,6 +150,13 @@ void MDIForm1::load() {
     else ApplyMenuRights();
     try {
         LoadAllOfficesRight(Conn());
+    } catch (const DbError& e) {
+        ShowErrorBrief(e);
+    }
+    // The values the upgrades left and records not written whole, to a post that administers
+    // the system, at every start until they are corrected.
+    try {
+        ShowConformNotice(Conn());
     } catch (const DbError& e) {
         ShowErrorBrief(e);
     }

@@ -216,10 +216,10 @@ void frm银行扣缴处理::dbError(const DbError& e) {
     MsgBox(e.text(), windowTitle(), MsgIcon::Information);
 }
 
-bool frm银行扣缴处理::saved(const std::function<QString()>& save) {
+bool frm银行扣缴处理::saved(const LockWaitWords& wait, const std::function<QString()>& save) {
     QString refusal;
     try {
-        refusal = save();
+        refusal = WaitingForLocks(db_, {.words = wait, .window = this}, save);
     } catch (const DbError& e) {
         dbError(e);
         return false;
@@ -415,13 +415,13 @@ void frm银行扣缴处理::showLines() {
 }
 
 void frm银行扣缴处理::Command14_Click() {
-    if (saved([&] { return SaveMerchantNumber(db_, officeCode(), Text4->text()); }) && Combo1->currentIndex() >= 0)
+    if (saved(kBankMerchantWait, [&] { return SaveMerchantNumber(db_, officeCode(), Text4->text()); }) && Combo1->currentIndex() >= 0)
         offices[Combo1->currentIndex()].merchantNumber = Text4->text();
 }
 
 void frm银行扣缴处理::Command15_Click() {
     const QString code = Combo2->currentIndex() < 0 ? QString() : Combo2->currentText().section(u' ', 0, 0);
-    if (saved([&] { return SaveBusinessType(db_, officeCode(), code); }) && Combo1->currentIndex() >= 0)
+    if (saved(kBankBusinessTypeWait, [&] { return SaveBusinessType(db_, officeCode(), code); }) && Combo1->currentIndex() >= 0)
         offices[Combo1->currentIndex()].businessType = code;
 }
 
@@ -430,7 +430,7 @@ void frm银行扣缴处理::Command6_Click() {
     if (MsgBox(QStringLiteral("确认要删除 ") + number.trimmed() + QStringLiteral(" 银行扣缴单?"), {}, MsgIcon::None,
                MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    if (!saved([&] { return DeleteWithholdingBatch(db_, number, ledger::CurrentActor()); })) return;
+    if (!saved(kBankBatchDeleteWait, [&] { return DeleteWithholdingBatch(db_, number, ledger::CurrentActor()); })) return;
     MSFlexGrid1->setRows(1);
     lines.clear();
     disableStateButtons();
@@ -452,10 +452,11 @@ void frm银行扣缴处理::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (shown_) return;
     shown_ = true;
-    // What exports cut short left in the folder is settled as the screen starts (an export
-    // settles it too: a failure here is left to that).
+    // What exports cut short left in the folder is settled as the screen starts, unless another
+    // workstation holds the bank files' turn: the screen opens at once, and the next export, which
+    // waits for the turn, settles it (a failure here is left to that too).
     try {
-        TidyBankFolder(db_, bankFolder);
+        WaitingForLocks(db_, {.words = kBankFolderTidyWait, .boundMs = 0, .window = this}, [&] { TidyBankFolder(db_, bankFolder); });
     } catch (const DbError&) {
     }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->showMaximized();

@@ -2,6 +2,7 @@
 #include "collection/bank_file.h"
 #include "collection/bank_withholding.h"
 #include "collection/withholding_invoicing.h"
+#include "common/lock_wait.h"
 #include <QHash>
 #include <QWidget>
 #include <array>
@@ -22,6 +23,16 @@ class QTreeWidgetItem;
 
 inline const QString kBankWithholdingForm = QStringLiteral("frm银行扣缴处理");
 inline const QString kPrintFileForm = QStringLiteral("frm打印文件导出");
+// What the screen's saves wait for while another workstation holds it (common/lock_wait.h).
+inline const LockWaitWords kBankExportWait{QStringLiteral("银行扣缴文件"), QStringLiteral("导出扣缴文件")};
+inline const LockWaitWords kBankFolderTidyWait{QStringLiteral("银行扣缴文件"), QStringLiteral("整理扣缴文件夹")};
+inline const LockWaitWords kBankBatchBuildWait{QStringLiteral("扣缴单编号和所列的应收款"), QStringLiteral("生成扣缴单")};
+inline const LockWaitWords kBankBatchDeleteWait{QStringLiteral("扣缴单和它的应收款"), QStringLiteral("删除扣缴单")};
+inline const LockWaitWords kBankBatchConfirmWait{QStringLiteral("扣缴单和它的应收款"), QStringLiteral("确认扣缴结果")};
+inline const LockWaitWords kBankInvoicesWait{QStringLiteral("扣缴单的应收款和票据"), QStringLiteral("保存发票")};
+inline const LockWaitWords kBankInvoicedWait{QStringLiteral("扣缴单"), QStringLiteral("记录发票已打印")};
+inline const LockWaitWords kBankMerchantWait{QStringLiteral("管理处的银行扣缴设置"), QStringLiteral("保存银联编号")};
+inline const LockWaitWords kBankBusinessTypeWait{QStringLiteral("管理处的银行扣缴设置"), QStringLiteral("保存业务类型")};
 
 // The bank withholding screen (caption "银行扣缴处理"): the department's offices with
 // their bank settings, the batches of a year by month with their states and lines, and
@@ -141,9 +152,10 @@ private:
     QTreeWidgetItem* batchNode(const QString& number) const;
     void refreshNode(const WithholdingBatch& b);
     void dbError(const class DbError& e);
-    // Runs a save that answers its refusal in words: shows the refusal or the database
-    // error; true when it was done.
-    bool saved(const std::function<QString()>& save);
+    // Runs a save that answers its refusal in words, waiting for another workstation's lock in
+    // `wait`'s words (WaitingForLocks): shows the refusal or the database error; true when it
+    // was done.
+    bool saved(const LockWaitWords& wait, const std::function<QString()>& save);
 
     Db& db_;
     bool shown_ = false;

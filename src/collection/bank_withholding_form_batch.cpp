@@ -179,8 +179,10 @@ void frm银行扣缴处理::Command10_Click() {
     b.candidates = candidates.rows;
     WithholdingBatchResult r;
     try {
-        RunProgress progress(this, QStringLiteral("正在生成扣缴单"), int(b.candidates.size()));
-        r = BuildWithholdingBatch(db_, b, ledger::CurrentActor(), [&](int done, int) { return progress.step(done); });
+        r = WaitingForLocks(db_, {.words = kBankBatchBuildWait, .window = this}, [&] {
+            RunProgress progress(this, QStringLiteral("正在生成扣缴单"), int(b.candidates.size()));
+            return BuildWithholdingBatch(db_, b, ledger::CurrentActor(), [&](int done, int) { return progress.step(done); });
+        });
     } catch (const DbError& e) {
         dbError(e);
         return;
@@ -220,12 +222,20 @@ void frm银行扣缴处理::Command2_Click() {
         return;
     }
     BankExportResult r;
+    // The clerk is asked once about a file: an export that waited for another's turn and is
+    // tried again takes the answer given.
+    QHash<QString, bool> answered;
+    const auto replace = [&answered](const QString& path) {
+        if (!answered.contains(path))
+            answered.insert(path, MsgBox(BankFileReplaceQuestion(path), {}, MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes);
+        return answered.value(path);
+    };
+    const QDateTime now = Now();
     try {
-        r = ExportBankFile(db_, Label1_11->text(), Text4->text(), Combo2->currentText().section(u' ', 0, 0), bankFolder,
-                           gUserCode, Now(), [](const QString& path) {
-                               return MsgBox(BankFileReplaceQuestion(path), {}, MsgIcon::Question, MsgButtons::YesNo) ==
-                                      MsgResult::Yes;
-                           });
+        r = WaitingForLocks(db_, {.words = kBankExportWait, .window = this}, [&] {
+            return ExportBankFile(db_, Label1_11->text(), Text4->text(), Combo2->currentText().section(u' ', 0, 0), bankFolder,
+                                  gUserCode, now, replace);
+        });
     } catch (const DbError& e) {
         dbError(e);
         return;
@@ -301,7 +311,7 @@ void frm银行扣缴处理::Command4_Click() {
                     reply ? QStringLiteral("银行反馈信息") : QStringLiteral("尚未导入银行回复文件，全部明细将作为扣缴失败处理"));
     if (MsgBox(summary + QStringLiteral("\n\n是否确认扣缴结果？"), {}, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    if (!saved([&] {
+    if (!saved(kBankBatchConfirmWait, [&] {
             RunProgress progress(this, QStringLiteral("正在确认扣缴结果"), int(outcomes.size()));
             return ConfirmWithholding(db_, number, outcomes, ledger::CurrentActor(),
                                       [&](int done, int) { return progress.step(done); });
@@ -461,8 +471,10 @@ void frm银行扣缴处理::Command16_Click() {
         }
         QString refusal;
         try {
-            refusal = SaveGroupingReceipts(db_, lines, *req.records, batch->confirmedAt.left(10), batch->officeCode,
-                                           ledger::CurrentActor());
+            refusal = WaitingForLocks(db_, {.words = kBankInvoicesWait, .window = this}, [&] {
+                return SaveGroupingReceipts(db_, lines, *req.records, batch->confirmedAt.left(10), batch->officeCode,
+                                            ledger::CurrentActor());
+            });
         } catch (const DbError& e) {
             dbError(e);
             refusal = e.text();
@@ -477,7 +489,7 @@ void frm银行扣缴处理::Command16_Click() {
                MsgIcon::Information);
         return;
     }
-    saved([&] { return MarkBatchInvoiced(db_, batch->number, TodayText()); });
+    saved(kBankInvoicedWait, [&] { return MarkBatchInvoiced(db_, batch->number, TodayText()); });
     Picture4->hide();
     if (const auto b = chosenBatch()) refreshNode(*b);
 }

@@ -265,20 +265,10 @@ std::vector<ReceiptLine> GroupingLinesOf(Db& db, GroupingReads& reads, const Wit
 
 QString SaveGroupingReceipts(Db& db, const QList<WithholdingLine>& lines,
                              const std::vector<BulkPrintRecord>& records, const QString& collectDate,
-                             const QString& officeCode, const ledger::Actor& actor) {
+                             const QString& officeCode, const ledger::Actor& actor, size_t receiptsAStep) {
+    receiptsAStep = std::max<size_t>(receiptsAStep, 1);
     Transaction t(db);
     try {
-        // Each receipt is written before its rows take its number: a row written on a number
-        // a receipt holds leaves the database's list of unheld collections alone.
-        GroupingReads reads;
-        std::vector<qint64> lineIds;
-        for (const BulkPrintRecord& rec : records) {
-            const int row = rec.SourceRow.toInt();
-            if (row >= 1 && row <= lines.size()) lineIds.push_back(lines[row - 1].id);
-        }
-        std::sort(lineIds.begin(), lineIds.end());
-        lineIds.erase(std::unique(lineIds.begin(), lineIds.end()), lineIds.end());
-        reads.readRows(db, lineIds);
         // Issued and collected as the desk issues: today by the actor, who is also the cashier,
         // collected on the batch's day, of the batch's office; the number kept as printed.
         ledger::ReceiptIssue issue;
@@ -289,32 +279,53 @@ QString SaveGroupingReceipts(Db& db, const QList<WithholdingLine>& lines,
         issue.method = QStringLiteral("银行扣缴");
         if (!officeCode.isEmpty()) issue.office = officeCode;
         issue.printed = true;  // keeps the number the printing program printed
-        std::vector<ledger::ManyIssued> receipts;
-        std::vector<ledger::WithheldInvoice> invoices;
-        for (const BulkPrintRecord& rec : records) {
-            const int row = rec.SourceRow.toInt();
-            if (row < 1 || row > lines.size()) continue;
-            const WithholdingLine& l = lines[row - 1];
-            // Taxed as the desk taxes its lines: the item's rate of the office on the line's whole
-            // amount; the receipt's tax their sum; each row its share of its line's net income.
-            LinesResult taxed;
-            taxed.lines = GroupingLinesOf(db, reads, l, rec, officeCode);
-            RecomputeTotals(taxed);
-            ledger::WithheldInvoice invoice{l.id, rec.BookNumber, rec.ReceiptNumber, {}, {}};
-            for (const ReceiptLine& line : taxed.lines) {
-                const std::vector<Money> shares = IncomeShares(line);
-                for (size_t i = 0; i < line.zjIds.size(); ++i) {
-                    invoice.rows.push_back({line.zjIds[i], line.amounts[i], shares[i]});
-                    invoice.itemCodes << line.收费项目代号;
-                }
+        // The receipts a step at a time inside the one transaction: a step's rows read, its
+        // receipts issued and put on their rows, then let go, so that a batch of tens of
+        // thousands of lines holds one step's values, not the whole batch's. A refusal in any
+        // step undoes every step.
+        GroupingReads reads;
+        for (size_t from = 0; from < records.size(); from += receiptsAStep) {
+            const size_t to = std::min(records.size(), from + receiptsAStep);
+            std::vector<qint64> lineIds;
+            for (size_t i = from; i < to; ++i) {
+                const int row = records[i].SourceRow.toInt();
+                if (row >= 1 && row <= lines.size()) lineIds.push_back(lines[row - 1].id);
             }
-            receipts.push_back({{rec.ReceiptId.toLongLong(), rec.BookNumber, rec.ReceiptNumber}, rec.PayerName,
-                                Money::Parse(rec.TotalAmount), taxed.tax, ReceiptLineRowsOf(taxed.lines)});
-            invoices.push_back(std::move(invoice));
+            std::sort(lineIds.begin(), lineIds.end());
+            lineIds.erase(std::unique(lineIds.begin(), lineIds.end()), lineIds.end());
+            reads.rows.clear();
+            reads.readRows(db, lineIds);
+            std::vector<ledger::ManyIssued> receipts;
+            std::vector<ledger::WithheldInvoice> invoices;
+            receipts.reserve(to - from);
+            invoices.reserve(to - from);
+            for (size_t i = from; i < to; ++i) {
+                const BulkPrintRecord& rec = records[i];
+                const int row = rec.SourceRow.toInt();
+                if (row < 1 || row > lines.size()) continue;
+                const WithholdingLine& l = lines[row - 1];
+                // Taxed as the desk taxes its lines: the item's rate of the office on the line's whole
+                // amount; the receipt's tax their sum; each row its share of its line's net income.
+                LinesResult taxed;
+                taxed.lines = GroupingLinesOf(db, reads, l, rec, officeCode);
+                RecomputeTotals(taxed);
+                ledger::WithheldInvoice invoice{l.id, rec.BookNumber, rec.ReceiptNumber, {}, {}};
+                for (const ReceiptLine& line : taxed.lines) {
+                    const std::vector<Money> shares = IncomeShares(line);
+                    for (size_t k = 0; k < line.zjIds.size(); ++k) {
+                        invoice.rows.push_back({line.zjIds[k], line.amounts[k], shares[k]});
+                        invoice.itemCodes << line.收费项目代号;
+                    }
+                }
+                receipts.push_back({{rec.ReceiptId.toLongLong(), rec.BookNumber, rec.ReceiptNumber}, rec.PayerName,
+                                    Money::Parse(rec.TotalAmount), taxed.tax, ReceiptLineRowsOf(taxed.lines)});
+                invoices.push_back(std::move(invoice));
+            }
+            // Each receipt is written before its rows take its number: a row written on a number
+            // a receipt holds leaves the database's list of unheld collections alone.
+            ledger::IssueMany(db, actor, issue, receipts, WithholdingPeriods());
+            ledger::InvoiceWithheldMany(db, actor, invoices);
         }
-        // The receipts first: their rows then take numbers that a receipt holds.
-        ledger::IssueMany(db, actor, issue, receipts, WithholdingPeriods());
-        ledger::InvoiceWithheldMany(db, actor, invoices);
         t.commit();
     } catch (const ledger::LedgerError& e) {
         return e.text() + QStringLiteral("本组票据未保存");

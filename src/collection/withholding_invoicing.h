@@ -53,10 +53,14 @@ QSet<QString> InvoicedLineItems(Db& db, const QString& batchNumber);
 // what the rows' net incomes recorded by the bank's confirmation leave) and its receivables' book, number and
 // net income. The message when another workstation got there first (nothing written).
 // Issued today by the actor, who is also the receipts' cashier; `collectDate` is the
-// batch's confirmation date; the receipts name the batch's office.
+// batch's confirmation date; the receipts name the batch's office. The receipts go
+// `receiptsAStep` at a time inside the one transaction (a step's values let go before the next),
+// all or none.
+constexpr size_t kGroupingReceiptsAStep = 1000;
 QString SaveGroupingReceipts(Db& db, const QList<WithholdingLine>& lines,
                              const std::vector<BulkPrintRecord>& records, const QString& collectDate,
-                             const QString& officeCode, const ledger::Actor& actor);
+                             const QString& officeCode, const ledger::Actor& actor,
+                             size_t receiptsAStep = kGroupingReceiptsAStep);
 
 // Marks the batch invoiced (only while it is awaiting its invoices).
 QString MarkBatchInvoiced(Db& db, const QString& batchNumber, const QString& today);

@@ -1,7 +1,9 @@
 #include "common/connection.h"
+#include "common/clock.h"
 #include "common/db.h"
 #include "common/schema.h"
-#include "common/schema_conform.h"
+#include "common/conform_record.h"
+#include "common/schema_income.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include <QCoreApplication>
@@ -36,9 +38,15 @@ void Open(const std::function<void(const QString&)>& waiting, const std::functio
     start.pause = pause;
     Db& made = *db;
     if (gLoadDemoDataIfNew) start.afterCreate = [&made] { LoadDemoData(made); };
+    const QString began = NowText();
     const bool built = EnsureSchema(*db, start);
-    // The values an upgrade left as they stood are named to the one who started it.
-    const ConformLeft left = built ? ConformLeftValues(*db) : ConformLeft{};
+    // A record of the bringing to form that a start ended while writing, or could not write, is
+    // written again from the tables (the values left are named after the login, to a post that
+    // administers the system: ShowConformNotice).
+    ConformWriteOutstandingRecords(*db, waiting, pause, built);
+    // The collections an upgrade recorded without tax for want of a rate are named to the one who
+    // started it.
+    const UnratedIncomeNotice unrated = built ? UnratedIncomeNamed(*db, began) : UnratedIncomeNotice{};
     gConn = std::move(db);
     // The connection goes before Qt's connection registry and drivers do.
     static bool hooked = false;
@@ -46,7 +54,7 @@ void Open(const std::function<void(const QString&)>& waiting, const std::functio
         hooked = true;
         qAddPostRoutine(CloseAtQtExit);
     }
-    if (!left.lines.isEmpty()) ShowLines(left.text, QStringLiteral("数据整理"), left.lines);
+    if (!unrated.lines.isEmpty()) ShowLines(unrated.text, QStringLiteral("数据整理"), unrated.lines);
 }
 }
 

@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <QSysInfo>
 #include <QThread>
 #include <QUrl>
 #include <atomic>
@@ -19,6 +21,10 @@
 
 namespace {
 std::atomic<int> gConnCounter{0};
+// How long a statement waits for another session's lock (SQLite: the file's write lock) before
+// it fails in words, unless a bounded wait of a window (common/lock_wait.h) waits in its own way:
+// on both databases, so that no window waits without end for a workstation's open transaction.
+constexpr int kLockTimeoutMs = 15000;
 
 QString Trim(const QString& s) {
     QString t = s.trimmed();
@@ -85,7 +91,7 @@ DbError ErrorOf(const QSqlError& e, const QString& sql) {
     int n = code.toInt(&ok);
     int number = ok && n > 0 ? -2147217900 - (n % 1000) : -2147217900;
     Q_UNUSED(sql);
-    return DbError(number, text.trimmed(), unique, DbError::Kind::Failure);
+    return DbError(number, text.trimmed(), unique, DbError::Kind::Failure, code);
 }
 
 // A text value holding a NUL character: PostgreSQL cannot hold it and SQLite
@@ -214,6 +220,7 @@ void Db::transactionEnded() {
 Db::~Db() {
     transactionEnded();
     reused_.clear();
+    clearCached();
     clearPrepared();
     failed_.clear();
     QString name = db_.connectionName();
@@ -232,10 +239,18 @@ std::unique_ptr<Db> Db::Open(const ConnectionSpec& spec, const QString& name) {
         db.setUserName(spec.user);
         db.setPassword(spec.password);
         db.setDatabaseName(spec.database);
-        db.setConnectOptions(QStringLiteral("connect_timeout=30"));
+        // libpq's keepalives find a server gone from the network; the server's end is set up
+        // with the session (setUpSession). The options are libpq's own words, ";" between them.
+        db.setConnectOptions(QStringLiteral("connect_timeout=30;keepalives=1;keepalives_idle=%1;keepalives_interval=%2;"
+                                            "keepalives_count=%3;tcp_user_timeout=%4;application_name='%5'")
+                                 .arg(kKeepaliveIdleSeconds)
+                                 .arg(kKeepaliveIntervalSeconds)
+                                 .arg(kKeepaliveCount)
+                                 .arg(kTcpUserTimeoutMs)
+                                 .arg(ConnectionApplicationName()));
     } else {
         db.setDatabaseName(spec.database);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kLockTimeoutMs));
     }
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
@@ -251,12 +266,28 @@ std::unique_ptr<Db> Db::Open(const ConnectionSpec& spec, const QString& name) {
 
 void Db::setUpSession() {
     if (dialect_.isPostgres()) {
-        run(QStringLiteral("SET client_min_messages TO warning"), {});
-        // The program's statements are short: compiling them costs more than it saves.
-        run(QStringLiteral("SET jit = off"), {});
-        // Long binary values travel in the server's own hex form (the driver asks for the
-        // older escape form, up to twice as long for files).
-        run(QStringLiteral("SET bytea_output = hex"), {});
+        // In one round trip: warnings only; no compiling of the program's statements, which are
+        // short (it costs more than it saves); long binary values in the server's own hex form
+        // (the driver asks for the older escape form, up to twice as long for files).
+        run(QStringLiteral("SELECT set_config('client_min_messages', 'warning', false), set_config('jit', 'off', false), "
+                           "set_config('bytea_output', 'hex', false)"),
+            {});
+        // The server's end of the session probes a workstation that went silent and ends the
+        // session (its transaction undone, its locks let go) once it is gone. A server that does
+        // not take them is still used: the wait for its locks is bounded all the same.
+        try {
+            run(QStringLiteral("SELECT set_config('tcp_keepalives_idle', '%1', false), set_config('tcp_keepalives_interval', '%2', false), "
+                               "set_config('tcp_keepalives_count', '%3', false), set_config('tcp_user_timeout', '%4', false)")
+                    .arg(kKeepaliveIdleSeconds)
+                    .arg(kKeepaliveIntervalSeconds)
+                    .arg(kKeepaliveCount)
+                    .arg(kTcpUserTimeoutMs),
+                {});
+        } catch (const DbError& e) {
+            if (connectionBroken()) throw;
+            qWarning("the server did not take the keepalive settings: %s", qPrintable(e.text()));
+        }
+        run(QStringLiteral("SET lock_timeout = %1").arg(lockTimeoutMs_ >= 0 ? lockTimeoutMs_ : kLockTimeoutMs), {});
     } else {
         // Turning a file to WAL needs the file to itself for a moment, and SQLite answers busy at
         // once, without its busy timeout, while another workstation opens or builds it: the
@@ -268,7 +299,37 @@ void Db::setUpSession() {
             QThread::msleep(10);
         }
         run(QStringLiteral("PRAGMA synchronous=NORMAL"), {});
+        if (lockTimeoutMs_ >= 0) run(QStringLiteral("PRAGMA busy_timeout = %1").arg(lockTimeoutMs_), {});
     }
+}
+
+void Db::setLockTimeout(int ms) {
+    ms = std::max(ms, -1);
+    if (ms == lockTimeoutMs_) return;
+    // Kept first: a connection opened anew on the way (setUpSession) takes it as well.
+    lockTimeoutMs_ = ms;
+    const int timeout = ms < 0 ? kLockTimeoutMs : ms;
+    exec(dialect_.isPostgres() ? QStringLiteral("SET lock_timeout = %1").arg(timeout) : QStringLiteral("PRAGMA busy_timeout = %1").arg(timeout));
+}
+
+QString ConnectionApplicationName() {
+    // The ASCII letters and digits, ".", "-" and "_" of the machine's name: nothing that libpq's
+    // options would take apart, within the 63 bytes the server keeps.
+    QString host;
+    for (const QChar c : QSysInfo::machineHostName())
+        if (c.isLetterOrNumber() && c.unicode() < 128) host += c;
+        else if (c == u'.' || c == u'-' || c == u'_') host += c;
+    return (QStringLiteral("Tenvara ") + host).left(63);
+}
+
+QString SessionHolderText(const QString& address, const QString& applicationName) {
+    QString program = applicationName.trimmed();
+    const QString ours = ConnectionApplicationName().section(u' ', 0, 0) + u' ';
+    if (program.startsWith(ours)) program = program.mid(ours.size());
+    QStringList parts;
+    for (const QString& p : {address.trimmed(), program})
+        if (!p.isEmpty()) parts << p;
+    return parts.join(u' ');
 }
 
 bool Db::connectionBroken() {
@@ -281,6 +342,7 @@ void Db::releaseFailed() { failed_.clear(); }
 
 void Db::reconnect() {
     reused_.clear();
+    clearCached();
     clearPrepared();
     doneOnce_.clear();
     pendingOnce_.clear();
@@ -514,10 +576,156 @@ QSqlQuery Db::runPrepared(const QString& sql, const QVariantList& params) {
     }
 }
 
+// A statement of the SQLite cache, lent to one query at a time.
+struct DbCachedStatement {
+    QString sql;
+    QSqlQuery query;
+    int params = 0;
+    bool lent = false;
+    // Ends the read of the lent statement (SQLite resets it) and takes it back.
+    void giveBack() {
+        query.finish();
+        lent = false;
+    }
+};
+
+namespace {
+// Statements that read or write rows: the only ones the SQLite cache keeps (a DDL statement,
+// a PRAGMA or a transaction's own statement runs as it is). One that takes a table's columns
+// by "*" is prepared each time: after the table is made anew SQLite would give the kept
+// statement other columns than Qt's driver reads for it.
+bool DbCacheable(const QString& sql) {
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace()) ++i;
+    const QStringView head = QStringView(sql).mid(i, 7);
+    bool rows = false;
+    for (const char* verb : {"SELECT", "INSERT", "UPDATE", "DELETE", "REPLACE", "WITH"})
+        rows = rows || head.startsWith(QLatin1String(verb), Qt::CaseInsensitive);
+    if (!rows) return false;
+    static const QRegularExpression star(QStringLiteral("(\\bSELECT|\\bDISTINCT|\\bALL|\\bRETURNING|,|\\.)\\s*\\*"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return !sql.contains(u'*') || !star.match(sql).hasMatch();
+}
+
+// The query a cached statement gives its caller: its rows, read one by one from the statement
+// as the caller asks for them (forward only, as SQLite's own queries), or what a write changed.
+// The statement is given back, reset, after its last row, at finish(), or when the query goes.
+class DbCachedResult final : public QSqlResult {
+public:
+    DbCachedResult(const QSqlDriver* driver, std::shared_ptr<DbCachedStatement> rows)
+        : QSqlResult(driver), statement_(std::move(rows)), record_(statement_->query.record()) {
+        setQuery(statement_->sql);
+        setForwardOnly(true);
+        setSelect(true);
+        setActive(true);
+    }
+    DbCachedResult(const QSqlDriver* driver, const QString& sql, int affected, const QVariant& insertId)
+        : QSqlResult(driver), affected_(affected), insertId_(insertId) {
+        setQuery(sql);
+        setSelect(false);
+        setActive(true);
+    }
+    ~DbCachedResult() override { giveBack(); }
+
+protected:
+    QVariant data(int i) override { return statement_ ? statement_->query.value(i) : QVariant(); }
+    bool isNull(int i) override { return !statement_ || statement_->query.isNull(i); }
+    bool reset(const QString&) override { return false; }
+    bool fetch(int i) override {
+        if (!statement_ || i != at() + 1) return false;
+        if (statement_->query.next()) {
+            setAt(i);
+            return true;
+        }
+        if (statement_->query.lastError().isValid()) setLastError(statement_->query.lastError());
+        giveBack();
+        return false;
+    }
+    bool fetchFirst() override { return at() == QSql::BeforeFirstRow && fetch(0); }
+    bool fetchLast() override { return false; }
+    int size() override { return -1; }
+    int numRowsAffected() override { return affected_; }
+    QSqlRecord record() const override { return record_; }
+    QVariant lastInsertId() const override { return insertId_; }
+    void detachFromResultSet() override { giveBack(); }
+
+private:
+    void giveBack() {
+        if (!statement_) return;
+        statement_->giveBack();
+        statement_.reset();
+    }
+    std::shared_ptr<DbCachedStatement> statement_;
+    QSqlRecord record_;
+    int affected_ = 0;
+    QVariant insertId_;
+};
+}  // namespace
+
+std::shared_ptr<DbCachedStatement> Db::lendCached(const QString& sql, int params) {
+    if (const auto found = cachedByText_.constFind(sql); found != cachedByText_.constEnd()) {
+        const std::shared_ptr<DbCachedStatement>& statement = *found.value();
+        if (statement->lent || statement->params != params) return nullptr;
+        cached_.splice(cached_.begin(), cached_, found.value());
+        statement->lent = true;
+        return statement;
+    }
+    auto statement = std::make_shared<DbCachedStatement>();
+    statement->sql = sql;
+    statement->params = params;
+    statement->query = QSqlQuery(db_);
+    statement->query.setForwardOnly(true);
+    if (!statement->query.prepare(sql)) throw ErrorOf(statement->query.lastError(), sql);
+    statement->lent = true;
+    cached_.push_front(statement);
+    cachedByText_.insert(sql, cached_.begin());
+    // One still lent goes when its query goes.
+    while (int(cached_.size()) > kPreparedLimit) {
+        cachedByText_.remove(cached_.back()->sql);
+        cached_.pop_back();
+    }
+    return statement;
+}
+
+void Db::dropCached(const std::shared_ptr<DbCachedStatement>& statement) {
+    statement->giveBack();
+    const auto found = cachedByText_.find(statement->sql);
+    if (found == cachedByText_.end() || *found.value() != statement) return;
+    cached_.erase(found.value());
+    cachedByText_.erase(found);
+}
+
+void Db::clearCached() {
+    cachedByText_.clear();
+    cached_.clear();
+}
+
+QSqlQuery Db::runCached(const std::shared_ptr<DbCachedStatement>& statement, const QVariantList& params) {
+    QSqlQuery& q = statement->query;
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, ToDbValue(params[i], dialect_));
+    if (!q.exec()) {
+        // Prepared anew the next time: nothing of a failed run is kept.
+        DbError error = ErrorOf(q.lastError(), statement->sql);
+        dropCached(statement);
+        throw error;
+    }
+    if (q.isSelect()) {
+        lastAffected_ = 0;
+        return QSqlQuery(new DbCachedResult(db_.driver(), statement));
+    }
+    lastAffected_ = q.numRowsAffected();
+    const QVariant insertId = q.lastInsertId();
+    statement->giveBack();
+    return QSqlQuery(new DbCachedResult(db_.driver(), statement->sql, lastAffected_, insertId));
+}
+
 QSqlQuery Db::run(const QString& sql, const QVariantList& params, bool streamed) {
     if (dialect_.isPostgres()) {
         if (!params.isEmpty() && !streamed) return runPrepared(sql, params);
         if (!prepared_.empty()) forgetPreparedOn(sql);
+    } else if (!params.isEmpty() && !streamed && DbCacheable(sql)) {
+        if (const std::shared_ptr<DbCachedStatement> statement = lendCached(sql, int(params.size())))
+            return runCached(statement, params);
     }
     QSqlQuery q(db_);
     // On PostgreSQL a forward-only query fetches row by row and loses its rows when another
@@ -808,7 +1016,7 @@ void ExecuteBatch(Db& db, const QList<Statement>& statements) {
             db.exec(s.sql, s.params);
         } catch (const DbError& e) {
             throw DbError(e.number(), QStringLiteral("第%1条语句执行失败，已全部撤销：%2").arg(i + 1).arg(e.text()),
-                          e.isUniqueViolation(), e.kind());
+                          e.isUniqueViolation(), e.kind(), e.nativeCode());
         }
         if (s.expectRows >= 0 && db.lastAffected() != s.expectRows)
             throw ConcurrencyError(QStringLiteral("数据已被其他工作站修改，本次保存已全部撤销，请刷新后重试。"));

@@ -38,18 +38,24 @@ public:
     // the error boxes show its words alone. A failure is what the database, the connection
     // to it or the runtime reported: the boxes give its number and description.
     enum class Kind { Refusal, Failure };
-    DbError(int number, const QString& text, bool uniqueViolation = false, Kind kind = Kind::Refusal)
-        : std::runtime_error(text.toStdString()), number_(number), text_(text), unique_(uniqueViolation), kind_(kind) {}
+    DbError(int number, const QString& text, bool uniqueViolation = false, Kind kind = Kind::Refusal,
+            const QString& nativeCode = {})
+        : std::runtime_error(text.toStdString()), number_(number), text_(text), unique_(uniqueViolation), kind_(kind),
+          nativeCode_(nativeCode) {}
     int number() const { return number_; }
     QString text() const { return text_; }
     bool isUniqueViolation() const { return unique_; }
     Kind kind() const { return kind_; }
     bool isFailure() const { return kind_ == Kind::Failure; }
+    // The database's own code of a failure: PostgreSQL's SQLSTATE, SQLite's (extended) result
+    // code; empty for the program's refusals.
+    QString nativeCode() const { return nativeCode_; }
 private:
     int number_;
     QString text_;
     bool unique_;
     Kind kind_;
+    QString nativeCode_;
 };
 
 // The SQL words that differ between the two databases.
@@ -79,6 +85,7 @@ private:
 };
 
 class Db;
+struct DbCachedStatement;
 
 // The rows of a long read (Db::execStreamed), one by one. next() is false after the last row
 // only: a read that ends on an error (PostgreSQL ends it when another statement runs on the
@@ -212,6 +219,13 @@ public:
     TransactionWatch* transactionWatch(const void* key) const;
     void addTransactionWatch(const void* key, std::unique_ptr<TransactionWatch> watch);
 
+    // How long a statement waits for another session's lock before it fails (PostgreSQL's
+    // lock_timeout, SQLite's busy timeout), kept when the connection is opened again; a negative
+    // value restores the connection's own, 15 s on both (then the statement fails in words).
+    // A bounded wait (common/lock_wait.h) sets a short one for the attempts of its save. Outside a
+    // transaction (one undone would undo it).
+    void setLockTimeout(int ms);
+
     // Opens the connection again in place (after it was lost); throws a worded
     // DbError when the database cannot be reached. Work tables of the old
     // connection are gone.
@@ -237,6 +251,7 @@ private:
     // the failed transaction, when PostgreSQL can free them again.
     void releaseFailed();
     bool lost_ = false;
+    int lockTimeoutMs_ = -1;  // setLockTimeout
     // Prepared statements that failed inside a transaction. Freeing one while the
     // transaction is aborted fails on PostgreSQL (and the driver prints "Unable to
     // free statement"), so they wait here for the rollback.
@@ -265,6 +280,21 @@ private:
     // may give other columns, which a prepared statement refuses).
     void forgetPreparedOn(const QString& ddl);
     void clearPrepared();
+    // SQLite: the statements with values prepared on this connection, by their text, the most
+    // recently used first; a statement runs again without being compiled anew (SQLite compiles
+    // the triggers of a table into every statement that writes it). Each is reset as soon as
+    // its rows are read, or its query goes, so that no read stays open; one whose rows are
+    // still being read is not lent out again (a second run of its text is prepared apart).
+    // The least recently used goes past kPreparedLimit; they go with the connection.
+    using CachedList = std::list<std::shared_ptr<DbCachedStatement>>;
+    CachedList cached_;
+    QHash<QString, CachedList::iterator> cachedByText_;
+    // The statement of `sql` prepared for `params` values and lent to the caller; nullptr
+    // when the cached one is still being read.
+    std::shared_ptr<DbCachedStatement> lendCached(const QString& sql, int params);
+    QSqlQuery runCached(const std::shared_ptr<DbCachedStatement>& statement, const QVariantList& params);
+    void dropCached(const std::shared_ptr<DbCachedStatement>& statement);
+    void clearCached();
     QString formatParam(const QVariant& value);
     ConnectionSpec spec_;
     Dialect dialect_;
@@ -302,6 +332,24 @@ struct Statement {
 // the failed statement; a statement whose row count differs from expectRows fails
 // with ConcurrencyError (another workstation changed the row first).
 void ExecuteBatch(Db& db, const QList<Statement>& statements);
+
+// PostgreSQL: how soon each end of a connection finds the other gone while the network lost it
+// (a cable pulled, a laptop asleep) and nothing closed it: after this long without traffic the
+// idle end probes the other, and gives up after the probes go unanswered; data sent and not
+// acknowledged gives up after kTcpUserTimeoutMs. The program's end (libpq's keepalives) and the
+// server's end of its session (the session's tcp_keepalives_* and tcp_user_timeout) both, so
+// that the server ends a lost workstation's session within about a minute and lets its locks go,
+// where its defaults keep it over two hours.
+constexpr int kKeepaliveIdleSeconds = 30;
+constexpr int kKeepaliveIntervalSeconds = 10;
+constexpr int kKeepaliveCount = 3;
+constexpr int kTcpUserTimeoutMs = 60000;
+// The connection's application_name on PostgreSQL: the program and the workstation's name, which
+// another workstation's words name when it waits for this one (common/lock_wait.h).
+QString ConnectionApplicationName();
+// How the words of a wait name another session: its address and, for the program's own sessions,
+// its workstation ("192.168.1.20 PC-CASHIER2"); empty for one without either.
+QString SessionHolderText(const QString& address, const QString& applicationName);
 
 // The number of a failure because the connection to the database was lost.
 constexpr int kConnectionLostError = -2147467259;

@@ -1,6 +1,7 @@
 #include "common/schema.h"
 #include "common/schema_income.h"
 #include "common/db.h"
+#include "common/conform_record.h"
 #include "common/schema_conform.h"
 #include "common/schema_dependents.h"
 #include <QMutex>
@@ -52,6 +53,8 @@ const AddedColumn kAddedColumns[] = {
     {"单元抄表信息", "低读数确认人", "TEXT"},
     // The valid charge month, kept by the receivables' triggers (receivables_charge_month.*.sql).
     {"WYZJ", "有效收费年月", "TEXT", "fill_wyzj_charge_month"},
+    // The rule that judged a value of the record of the bringing to form (schema/conform.sql).
+    {"tv_conform_log", "规则", "TEXT"},
 };
 
 // The fills of the columns added.
@@ -545,12 +548,20 @@ void SchemaPgTakeTables(Db& db, const SchemaStart& start) {
                 return;
             }
         }
-        const QString users =
-            db.scalar(QStringLiteral("SELECT string_agg(DISTINCT COALESCE(host(a.client_addr), a.application_name, ''), '、') "
-                                     "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
-                                     "WHERE l.relation = to_regclass(quote_ident(?)) AND l.granted AND l.pid <> pg_backend_pid()"),
-                      {catalogNames[busy]})
-                .toString();
+        // Named as a wait for a lock names them (a session without an address, on the server's
+        // own socket, and without a name is none that could be named).
+        QStringList holders;
+        QSqlQuery who = db.exec(QStringLiteral("SELECT DISTINCT COALESCE(host(a.client_addr), ''), COALESCE(a.application_name, '') "
+                                               "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                               "WHERE l.relation = to_regclass(quote_ident(?)) AND l.granted AND l.pid <> pg_backend_pid()"),
+                                {catalogNames[busy]});
+        while (who.next()) {
+            const QString one = SessionHolderText(who.value(0).toString(), who.value(1).toString());
+            if (!one.isEmpty() && !holders.contains(one)) holders << one;
+        }
+        who.finish();
+        holders.sort();
+        const QString users = holders.join(QStringLiteral("、"));
         const QString words = SchemaUpgradeTableWaitText(names[busy], users);
         if (words != said && start.waiting) start.waiting(words);
         said = words;
@@ -687,6 +698,7 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* co
     if (upgrade) {
         say();
         conformed = ConformStoredValues(db);
+        ConformRecordRun(db, conformed->time);
     }
     QStringList rewritten;
     if (!byBytes.isEmpty()) {
@@ -714,7 +726,7 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* co
         say();
         for (const QString& f : files) db.execScript(ReadResource(f));
     }
-    SchemaFillCollectedIncome(db, found);
+    SchemaFillCollectedIncome(db, found, upgrade);
     SchemaGeneratedRowsIndex(db);
     ConformKeepForm(db);
     dependents.remake(db);
@@ -724,7 +736,7 @@ bool SchemaEnsureHere(Db& db, const SchemaStart& start, SchemaUpgradeControl* co
     EnsureQueryLogin(db, true);
     if (!upgrade && start.afterCreate) start.afterCreate();
     t->commit();
-    if (conformed) ConformWriteRecord(db, *conformed);
+    if (conformed) ConformWriteRecordAfterUpgrade(db, conformed->time, start.waiting);
     return true;
 }
 

@@ -70,19 +70,55 @@ const QString kGrantee = QStringLiteral(
     "CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(a.grantee)) END, a.is_grantable ");
 
 // An object the program's login may neither drop nor make again as its owner, in words; empty
-// when it may.
+// when it may. A login that is no superuser gives the object to its owner after making it, for
+// which the owner must be allowed to make objects in its schema.
 QString NotOwnedHere(Db& db, const Found& f) {
     const QString sql =
         f.kind == 'r'   ? QStringLiteral("SELECT pg_has_role(relowner, 'USAGE'), pg_get_userbyid(relowner), "
-                                         "pg_describe_object('pg_class'::regclass, oid, 0) FROM pg_class WHERE oid = ?")
+                                         "pg_describe_object('pg_class'::regclass, oid, 0), relowner, relnamespace FROM pg_class WHERE oid = ?")
         : f.kind == 'f' ? QStringLiteral("SELECT pg_has_role(proowner, 'USAGE'), pg_get_userbyid(proowner), "
-                                         "pg_describe_object('pg_proc'::regclass, oid, 0) FROM pg_proc WHERE oid = ?")
+                                         "pg_describe_object('pg_proc'::regclass, oid, 0), proowner, pronamespace FROM pg_proc WHERE oid = ?")
                         : QStringLiteral("SELECT pg_has_role(c.relowner, 'USAGE'), pg_get_userbyid(c.relowner), "
-                                         "pg_describe_object('pg_rewrite'::regclass, r.oid, 0) FROM pg_rewrite r "
+                                         "pg_describe_object('pg_rewrite'::regclass, r.oid, 0), NULL, NULL FROM pg_rewrite r "
                                          "JOIN pg_class c ON c.oid = r.ev_class WHERE r.oid = ?");
     QSqlQuery q = db.exec(sql, {f.oid});
-    if (!q.next() || q.value(0).toBool()) return {};
-    return QStringLiteral("%1（所有者 %2，本系统的数据库登录无权删除和重建它）").arg(q.value(2).toString(), q.value(1).toString());
+    if (!q.next()) return {};
+    if (!q.value(0).toBool())
+        return QStringLiteral("%1（所有者 %2，本系统的数据库登录无权删除和重建它）").arg(q.value(2).toString(), q.value(1).toString());
+    if (q.value(3).isNull()) return {};
+    const QString what = q.value(2).toString(), owner = q.value(1).toString();
+    const QVariant ownerOid = q.value(3), schema = q.value(4);
+    q.finish();
+    const bool given = db.scalar(QStringLiteral("SELECT rolsuper OR oid = CAST(? AS oid) OR has_schema_privilege(CAST(? AS oid), CAST(? AS oid), 'CREATE') "
+                                                "FROM pg_roles WHERE rolname = current_user"),
+                                 {ownerOid, ownerOid, schema})
+                           .toBool();
+    if (given) return {};
+    return QStringLiteral("%1（所有者 %2 在它的模式中无权建立对象，升级重建它后不能把它交还给 %2）").arg(what, owner);
+}
+
+// The row types of `relations`, each with its relation: the type of each and its array, and with
+// `held` the types that hold one, as the server looks for them before it changes a table (domains
+// and ranges over one, composite types and views with a column of one, arrays of these, to the end).
+QHash<qint64, qint64> RowTypesOf(Db& db, const QSet<qint64>& relations, bool held) {
+    QHash<qint64, qint64> out;
+    if (relations.isEmpty()) return out;
+    const QString own = QStringLiteral(
+        "SELECT c.reltype AS type, c.oid AS rel FROM pg_class c WHERE c.oid = ANY (CAST(? AS oid[])) AND c.reltype <> 0 "
+        "UNION SELECT t.typarray, c.oid FROM pg_class c JOIN pg_type t ON t.oid = c.reltype "
+        "WHERE c.oid = ANY (CAST(? AS oid[])) AND t.typarray <> 0");
+    QSqlQuery q = db.exec(held ? QStringLiteral("WITH RECURSIVE t(type, rel) AS (") + own +
+                                     QStringLiteral(" UNION "
+                                                    "SELECT COALESCE(c.reltype, d.objid), t.rel FROM t "
+                                                    "JOIN pg_depend d ON d.refclassid = 'pg_type'::regclass AND d.refobjid = t.type "
+                                                    "LEFT JOIN pg_class c ON d.classid = 'pg_class'::regclass AND c.oid = d.objid "
+                                                    "AND c.relkind IN ('c', 'v') "
+                                                    "WHERE d.classid = 'pg_type'::regclass OR c.oid IS NOT NULL) "
+                                                    "SELECT type, MIN(rel) FROM t GROUP BY type")
+                               : own,
+                          {OidArray(relations), OidArray(relations)});
+    while (q.next()) out.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
+    return out;
 }
 
 // The keys in an order that makes each after the objects it stands on, the rules last.
@@ -219,34 +255,63 @@ void SchemaDependents::setAside(Db& db, const QStringList& tables) {
             rootNames.insert(q.value(0).toLongLong(), name);
         }
     }
+    // A company's table that inherits one of them is changed with it.
+    if (!roots.isEmpty()) {
+        QSqlQuery q = db.exec(QStringLiteral("WITH RECURSIVE c(oid) AS (SELECT i.inhrelid FROM pg_inherits i WHERE i.inhparent = ANY (CAST(? AS oid[])) "
+                                             "UNION SELECT i.inhrelid FROM pg_inherits i JOIN c ON i.inhparent = c.oid) "
+                                             "SELECT c.oid, format('%I.%I', n.nspname, r.relname) FROM c JOIN pg_class r ON r.oid = c.oid "
+                                             "JOIN pg_namespace n ON n.oid = r.relnamespace"),
+                              {OidArray(roots)});
+        while (q.next()) {
+            roots.insert(q.value(0).toLongLong());
+            rootNames.insert(q.value(0).toLongLong(), q.value(1).toString());
+        }
+    }
     // What stands on the tables, and on what stands on them, to the end: views by their rule
-    // "_RETURN", functions by their body, rules of their own. Anything else standing on an
-    // object to be set aside, or a policy reading a table, cannot be kept.
+    // "_RETURN", functions by their body, rules of their own; and what stands on the row type of
+    // a view set aside (a function returning its rows, a view casting to it). Anything else
+    // standing on an object to be set aside (a type or a table's column over a view's row type
+    // among them), or a policy reading a table, cannot be kept.
     QHash<QString, Found> found;
     QStringList order;  // keys as found
     QStringList blockers;
     QSet<QString> usedTables;
     QSet<qint64> relations = roots, functions;
+    QHash<qint64, qint64> typeOf;  // a row type of a view set aside, or its array: the view
     while (!relations.isEmpty() || !functions.isEmpty()) {
+        QSet<qint64> viewed;
+        for (qint64 r : relations)
+            if (!roots.contains(r)) viewed.insert(r);
+        const QHash<qint64, qint64> types = RowTypesOf(db, viewed, false);
+        QSet<qint64> typeOids;
+        for (auto it = types.begin(); it != types.end(); ++it) {
+            typeOids.insert(it.key());
+            typeOf.insert(it.key(), it.value());
+        }
         QSqlQuery q = db.exec(
             QStringLiteral(
                 "SELECT d.classid::regclass::text, d.objid, d.refclassid = 'pg_class'::regclass, d.refobjid, "
                 "pg_describe_object(d.classid, d.objid, d.objsubid), r.rulename, r.ev_class, c.relkind, p.prokind, "
-                "pg_describe_object(d.refclassid, d.refobjid, 0) "
+                "pg_describe_object(d.refclassid, d.refobjid, 0), d.refclassid = 'pg_type'::regclass, k.relkind, d.objsubid "
                 "FROM pg_depend d "
                 "LEFT JOIN pg_rewrite r ON d.classid = 'pg_rewrite'::regclass AND r.oid = d.objid "
                 "LEFT JOIN pg_class c ON c.oid = r.ev_class "
                 "LEFT JOIN pg_proc p ON d.classid = 'pg_proc'::regclass AND p.oid = d.objid "
+                "LEFT JOIN pg_class k ON d.classid = 'pg_class'::regclass AND k.oid = d.objid "
                 "WHERE d.deptype = 'n' AND ((d.refclassid = 'pg_class'::regclass AND d.refobjid = ANY (CAST(? AS oid[]))) "
-                "OR (d.refclassid = 'pg_proc'::regclass AND d.refobjid = ANY (CAST(? AS oid[])))) "
+                "OR (d.refclassid = 'pg_proc'::regclass AND d.refobjid = ANY (CAST(? AS oid[]))) "
+                "OR (d.refclassid = 'pg_type'::regclass AND d.refobjid = ANY (CAST(? AS oid[])))) "
                 "ORDER BY d.objid"),
-            {OidArray(relations), OidArray(functions)});
+            {OidArray(relations), OidArray(functions), OidArray(typeOids)});
         relations.clear();
         functions.clear();
         while (q.next()) {
             const QString cls = q.value(0).toString();
-            const qint64 objid = q.value(1).toLongLong(), ref = q.value(3).toLongLong();
-            const bool refIsRelation = q.value(2).toBool();
+            const qint64 objid = q.value(1).toLongLong();
+            const bool refIsType = q.value(10).toBool();
+            // A type stands for the view whose row type it is.
+            const qint64 ref = refIsType ? typeOf.value(q.value(3).toLongLong()) : q.value(3).toLongLong();
+            const bool refIsRelation = refIsType || q.value(2).toBool();
             const bool refIsRoot = refIsRelation && roots.contains(ref);
             const QString refKey = refIsRoot ? QString() : KeyOf(refIsRelation ? 'r' : 'f', ref);
             QString key;
@@ -264,6 +329,9 @@ void SchemaDependents::setAside(Db& db, const QStringList& tables) {
             } else if (cls == QLatin1String("pg_proc") && q.value(8).toString() != u'a') {
                 f.kind = 'f';
                 f.oid = objid;
+            } else if (refIsType && cls == QLatin1String("pg_class") && q.value(12).toInt() > 0 &&
+                       (q.value(11).toString() == u'v' || q.value(11).toString() == u'm')) {
+                continue;  // a column of a view, which stands on the view by its rule
             } else {
                 // Keys of other tables, defaults, triggers, indexes and statistics of a table
                 // are kept by the server through the change of a column; a policy is not.
@@ -285,13 +353,40 @@ void SchemaDependents::setAside(Db& db, const QStringList& tables) {
             else if (refKey != key) found[key].needs.insert(refKey);
         }
     }
+    // A column that stores whole rows of a table to be changed (of its row type, or of a type
+    // holding it): the server changes no table whose rows another stores.
+    {
+        QSet<qint64> setAside;
+        for (const Found& f : found)
+            if (f.kind == 'r') setAside.insert(f.oid);
+        const QHash<qint64, qint64> types = RowTypesOf(db, roots, true);
+        QSet<qint64> typeOids;
+        for (auto it = types.begin(); it != types.end(); ++it) typeOids.insert(it.key());
+        QSqlQuery q = db.exec(QStringLiteral("SELECT c.oid, format('%I.%I', n.nspname, c.relname), a.attname, a.atttypid FROM pg_attribute a "
+                                             "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                             "WHERE a.atttypid = ANY (CAST(? AS oid[])) AND a.attnum > 0 AND NOT a.attisdropped "
+                                             "AND c.relkind IN ('r', 'm', 'p') ORDER BY 2, a.attnum"),
+                              {OidArray(typeOids)});
+        while (q.next()) {
+            if (setAside.contains(q.value(0).toLongLong())) continue;
+            const QString root = rootNames.value(types.value(q.value(3).toLongLong()));
+            blockers << QStringLiteral("数据表 %1 的列“%2”（存放数据表“%3”的整行）").arg(q.value(1).toString(), q.value(2).toString(), root);
+            usedTables.insert(root);
+            storesRows_ = true;
+        }
+    }
     if (found.isEmpty() && blockers.isEmpty()) return;
     tables_ = QStringList(usedTables.begin(), usedTables.end());
     tables_.sort();
-    // A view's own rules go with it.
+    // A view's own rules go with it, and so does what they read.
     for (const QString& key : order) {
         const Found& f = found[key];
-        if (f.kind == 'u' && found.contains(KeyOf('r', f.ruleTable))) found.remove(key);
+        if (f.kind != 'u' || !found.contains(KeyOf('r', f.ruleTable))) continue;
+        const QString view = KeyOf('r', f.ruleTable);
+        QSet<QString> needs = f.needs;
+        needs.remove(view);
+        found[view].needs.unite(needs);
+        found.remove(key);
     }
     order.removeIf([&](const QString& k) { return !found.contains(k); });
     // Only an owner (or a member of the owning role) drops and makes an object again.
@@ -299,11 +394,14 @@ void SchemaDependents::setAside(Db& db, const QStringList& tables) {
         if (const QString b = NotOwnedHere(db, found[key]); !b.isEmpty()) blockers << b;
     if (!blockers.isEmpty()) {
         blockers.removeDuplicates();
+        const QString rows = storesRows_ ? QStringLiteral("存放整行的列，请先把其中的数据另存（例如把列改为文本类型），再删除这一列，"
+                                                          "升级后再把数据放回。")
+                                         : QString();
         throw DbError(-2147217900,
                       QStringLiteral("数据库升级要修改本系统的数据表（%1），但以下对象依赖这些数据表，升级不能替它们保留后重建：\n%2\n"
                                      "升级没有进行，数据库没有任何改动。请数据库管理员先保存这些对象的定义并删除它们，"
-                                     "再重新登录完成升级，然后重新建立它们。")
-                          .arg(tables_.join(QStringLiteral("、")), blockers.join(u'\n')));
+                                     "再重新登录完成升级，然后重新建立它们。%3")
+                          .arg(tables_.join(QStringLiteral("、")), blockers.join(u'\n'), rows));
     }
     // Each after what it stands on; the rules of tables last.
     const QStringList sorted = InOrderOfNeeds(found, order);

@@ -212,6 +212,14 @@ frm票据调换处理::frm票据调换处理(Db& db, QWidget* parent) : QWidget(
     Command9 = SwapNamed(new QPushButton(QStringLiteral("▼"), Picture5), QStringLiteral("Command9"));
     List3 = SwapNamed(new QListWidget(this), QStringLiteral("List3"));
     List3->hide();
+    // The red letter's book and number show whole: the books are listed after the box is first
+    // shown, and a number may be longer than the sample; the drop buttons take the room of
+    // their arrow alone.
+    Combo3->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    Combo3->setMinimumContentsLength(10);
+    WidenBoxFor(Text6, QStringLiteral("00000000"));
+    for (QPushButton* arrow : {Command10, Command9}) arrow->setMaximumWidth(28);
+    connect(Text6, &QLineEdit::textChanged, this, [this](const QString& text) { WidenBoxFor(Text6, text); });
     for (QWidget* w : std::initializer_list<QWidget*>{Label1_20, Combo3, Label1_19, Text6, Command9}) p5->addWidget(w);
     p5->addWidget(new QLabel(QStringLiteral("税率标准"), Picture5));
     Combo6 = SwapNamed(new QComboBox(Picture5), QStringLiteral("Combo6"));

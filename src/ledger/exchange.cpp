@@ -53,7 +53,7 @@ qint64 IssueExchangeReceipt(Db& db, const Actor& actor, const ReceiptKey& key, b
         columns.link = {};
         columns.preIssue = false;
         columns.printed = true;
-        IssueSet cols = IssueColumns(actor, columns);
+        IssueSet cols = IssueColumns(actor, columns, IssueOn::IssuedRow);
         cols.params << r.id;
         db.exec(QStringLiteral("UPDATE 票据 SET ") + cols.set + QStringLiteral(" WHERE ID = ?") + kExPrinted, cols.params);
         if (db.lastAffected() != 1)

@@ -27,10 +27,13 @@ int ChangeMethodOfReceipt(Db& db, const Actor& actor, const QString& book, const
 
 // Many rows of values handed to one statement as one JSON text (a statement of many "?" costs
 // SQLite the square of them): `ValuesFromJson` is "SELECT … FROM …" of the columns `names`
-// (PostgreSQL reads each as its `pgTypes`), its one "?" bound to `JsonRows(rows)`. Money goes
-// as each database keeps it (exact text for PostgreSQL, a double for SQLite).
+// (PostgreSQL reads each as its `pgTypes`), its one "?" bound to `JsonRows(rows)` (objects for
+// PostgreSQL, lists for SQLite, which reads a list by place faster). Money goes as each
+// database keeps it (exact text for PostgreSQL, a double for SQLite).
 QString ValuesFromJson(const Dialect& dialect, const QStringList& names, const QStringList& pgTypes);
 QString JsonRows(const Dialect& dialect, const std::vector<QVariantList>& rows);
+// The same values as a JSON list of lists ([[…], …]), read by place ('$[0]', e->>0).
+QString JsonLists(const Dialect& dialect, const std::vector<QVariantList>& rows);
 
 // What the open transaction touched, for the invariants tested before it commits
 // (ledger/invariants.h): a receipt by book and number or by row, a bank line, a refund voucher.

@@ -90,13 +90,22 @@ std::map<std::pair<QString, QString>, ReceiptSums> InvReceiptSumsOf(Db& db, cons
             // Its lines: those of its key, and those of its book and number that name no key.
             const QString r = ValuesFromJson(d, {QStringLiteral("id"), QStringLiteral("book"), QStringLiteral("number")},
                                              {QStringLiteral("BIGINT"), QStringLiteral("TEXT"), QStringLiteral("TEXT")});
+            // SQLite looks each receipt's lines up by the list of their keys: joined as two
+            // branches, it would build a filter of the lines without a receipt by reading every
+            // line of the table, at each commit.
+            const QString lines =
+                d.isPostgres()
+                    ? QStringLiteral("SELECT r.id, x.金额, x.非日常 FROM r JOIN 票据开票数据 x ON x.票据id = r.id "
+                                     "UNION ALL SELECT r.id, x.金额, x.非日常 FROM r JOIN 票据开票数据 x ON x.票据id IS NULL "
+                                     "AND x.入库单编号 = r.book AND x.票据编号 = r.number")
+                    : QStringLiteral("SELECT r.id, x.金额, x.非日常 FROM r JOIN 票据开票数据 x ON x.ID IN "
+                                     "(SELECT o.ID FROM 票据开票数据 o WHERE o.票据id = r.id UNION ALL SELECT o.ID FROM 票据开票数据 o "
+                                     "WHERE o.票据id IS NULL AND o.入库单编号 = r.book AND o.票据编号 = r.number)");
             QSqlQuery l = db.exec(
-                QStringLiteral("WITH r AS (%1), d AS (SELECT r.id, x.金额, x.非日常 FROM r JOIN 票据开票数据 x ON x.票据id = r.id "
-                               "UNION ALL SELECT r.id, x.金额, x.非日常 FROM r JOIN 票据开票数据 x ON x.票据id IS NULL "
-                               "AND x.入库单编号 = r.book AND x.票据编号 = r.number) "
+                QStringLiteral("WITH r AS (%1), d AS (%2) "
                                "SELECT id, COUNT(*), SUM(金额), SUM(CASE WHEN COALESCE(非日常, 0) = 0 THEN 金额 ELSE 0 END), "
                                "SUM(CASE WHEN COALESCE(非日常, 0) = 0 THEN 1 ELSE 0 END) FROM d GROUP BY id")
-                    .arg(r),
+                    .arg(r, lines),
                 {JsonRows(d, found)});
             while (l.next()) {
                 ReceiptSums& s = out[keys.at(keyOf.value(l.value(0).toLongLong()))];

@@ -96,16 +96,23 @@ Receipt RcptFree(Db& db, const ReceiptKey& key, const QString& action) { return 
 QVariant RcptMoney(Money m) { return QVariant::fromValue(m); }
 QVariant RcptOptMoney(const std::optional<Money>& m) { return m ? RcptMoney(*m) : QVariant(QMetaType::fromType<QString>()); }
 
-// Clears the issue and payment columns of an issued receipt as read, and its mark of a
-// payment recorded without printing, so that the number is free as it was (a release of an
-// unprinted one also its amount, address and remark); deletes its lines.
-void RcptClear(Db& db, const Receipt& r, const QString& action, bool alsoAmounts) {
+// What a receipt carries from its issue beside its dates, issuer, payee and method: the payer
+// and the household, its texts, its amount and tax, its office. A number freed again is freed
+// of them, and a free number issued writes each of them anew (Null where the issue gives none),
+// so that no receipt carries another's payer, household, amount or tax. The book, the number,
+// its serial and the number printed on the form stay: the rules of books and numbers read them.
+const char* const kRcptCarried[] = {"付款人", "税号", "地址", "账号", "备注", "管理处", "金额", "税额", "ZH_ID",
+                                    "DJ_ID", "CW_ID", "无需打印票据", "合同编号", "学号", "退款原因"};
+
+// Clears the issue and payment columns of an issued receipt as read and what it carried, so
+// that the number is free as it was; deletes its lines.
+void RcptClear(Db& db, const Receipt& r, const QString& action) {
     QVariantList ps;
     const QString where = RcptGuard(r, ps);
-    db.exec(QStringLiteral("UPDATE 票据 SET 开票部门编号 = NULL, 开票日期 = NULL, 收款日期 = NULL, 收款人 = NULL, "
-                           "收款方式 = NULL, 开票人 = NULL, 付款人 = NULL, 管理处 = NULL, 预开 = 0, 无需打印票据 = NULL") +
-                (alsoAmounts ? QStringLiteral(", 地址 = NULL, 备注 = NULL, 金额 = NULL") : QString()) + where,
-            ps);
+    QString set = QStringLiteral("开票部门编号 = NULL, 开票日期 = NULL, 收款日期 = NULL, 收款人 = NULL, 收款方式 = NULL, "
+                                 "开票人 = NULL, 预开 = 0");
+    for (const char* c : kRcptCarried) set += QStringLiteral(", ") + QString::fromUtf8(c) + QStringLiteral(" = NULL");
+    db.exec(QStringLiteral("UPDATE 票据 SET ") + set + where, ps);
     if (db.lastAffected() != 1)
         RcptThrow(Refusal::Changed, r.id, r.book, r.number,
                   QStringLiteral("已被其他工作站处理，本次%1未执行，请重新选择票据。").arg(action));
@@ -216,46 +223,46 @@ NewNumber CreateGeneratedNumber(Db& db, const Actor& actor, const QString& book)
 
 // ---- Issuing ----------------------------------------------------------------------------
 
-IssueSet IssueColumns(const Actor& actor, const ReceiptIssue& h) {
-    QString set = QStringLiteral("开票部门编号 = ?, 开票日期 = ?, 开票人 = ?");
-    QVariantList ps{actor.deptCode, h.issueDate, TextOrNull(h.issuer)};
-    if (h.payer) {
-        set += QStringLiteral(", 付款人 = ?");
-        ps << QVariant(*h.payer);
-    }
+IssueSet IssueColumns(const Actor& actor, const ReceiptIssue& h, IssueOn on, const QStringList& writtenApart) {
+    QStringList set, written = writtenApart;
+    QVariantList ps;
+    const auto put = [&](const QString& column, const QVariant& value) {
+        set << column + QStringLiteral(" = ?");
+        ps << value;
+        written << column;
+    };
+    put(QStringLiteral("开票部门编号"), actor.deptCode);
+    put(QStringLiteral("开票日期"), h.issueDate);
+    put(QStringLiteral("开票人"), TextOrNull(h.issuer));
+    if (h.payer) put(QStringLiteral("付款人"), QVariant(*h.payer));
     const std::pair<const char*, const std::optional<QString>*> texts[] = {
         {"税号", &h.taxNo}, {"地址", &h.address}, {"账号", &h.account}, {"备注", &h.remark}, {"管理处", &h.office}};
-    for (const auto& [column, value] : texts) {
-        if (!*value) continue;
-        set += QStringLiteral(", ") + QString::fromUtf8(column) + QStringLiteral(" = ?");
-        ps << TextOrNull(**value);
-    }
-    if (h.amount) {
-        set += QStringLiteral(", 金额 = ?");
-        ps << RcptMoney(*h.amount);
-    }
-    if (h.tax) {
-        set += QStringLiteral(", 税额 = ?");
-        ps << RcptMoney(*h.tax);
-    }
+    for (const auto& [column, value] : texts)
+        if (*value) put(QString::fromUtf8(column), TextOrNull(**value));
+    if (h.amount) put(QStringLiteral("金额"), RcptMoney(*h.amount));
+    if (h.tax) put(QStringLiteral("税额"), RcptMoney(*h.tax));
     switch (h.link.kind) {
-    case ReceiptPayer::Kind::Household: set += QStringLiteral(", ZH_ID = ?"); ps << h.link.key; break;
-    case ReceiptPayer::Kind::Registration: set += QStringLiteral(", DJ_ID = ?"); ps << h.link.key; break;
-    case ReceiptPayer::Kind::OwnedSpace: set += QStringLiteral(", CW_ID = ?"); ps << h.link.key; break;
+    case ReceiptPayer::Kind::Household: put(QStringLiteral("ZH_ID"), h.link.key); break;
+    case ReceiptPayer::Kind::Registration: put(QStringLiteral("DJ_ID"), h.link.key); break;
+    case ReceiptPayer::Kind::OwnedSpace: put(QStringLiteral("CW_ID"), h.link.key); break;
     case ReceiptPayer::Kind::None: break;
     }
-    if (h.noPrint) {
-        set += QStringLiteral(", 无需打印票据 = ?");
-        ps << (*h.noPrint ? 1 : 0);
-    }
-    if (!h.printed) set += QStringLiteral(", 实际票据编号 = NULL");
+    if (h.noPrint) put(QStringLiteral("无需打印票据"), *h.noPrint ? 1 : 0);
+    if (!h.printed) set << QStringLiteral("实际票据编号 = NULL");
     if (h.preIssue) {
-        set += QStringLiteral(", 预开 = 1");
+        set << QStringLiteral("预开 = 1");
     } else {
-        set += QStringLiteral(", 收款日期 = ?, 预开 = 0, 收款人 = ?, 收款方式 = ?");
-        ps << h.collectDate << TextOrNull(h.payee) << TextOrNull(h.method);
+        put(QStringLiteral("收款日期"), h.collectDate);
+        set << QStringLiteral("预开 = 0");
+        put(QStringLiteral("收款人"), TextOrNull(h.payee));
+        put(QStringLiteral("收款方式"), TextOrNull(h.method));
     }
-    return {set, ps};
+    // On a free number, what it carried before (an older version's reopening left it) gives
+    // way to this issue's own values.
+    if (on == IssueOn::FreeNumber)
+        for (const char* c : kRcptCarried)
+            if (const QString column = QString::fromUtf8(c); !written.contains(column)) set << column + QStringLiteral(" = NULL");
+    return {set.join(QStringLiteral(", ")), ps};
 }
 
 qint64 Issue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIssue& h, const ClosedPeriods& periods) {
@@ -284,12 +291,13 @@ void IssueMany(Db& db, const Actor& actor, const ReceiptIssue& common, const std
                const ClosedPeriods& periods) {
     RequireTransaction(db, "IssueMany");
     const QString action = QStringLiteral("开票");
-    constexpr size_t kReceiptsAStatement = 200;
+    constexpr size_t kReceiptsAStatement = 500;
     ReceiptIssue shared = common;
     shared.payer.reset();
     shared.amount.reset();
     shared.tax.reset();
-    const IssueSet cols = IssueColumns(actor, shared);
+    const IssueSet cols = IssueColumns(actor, shared, IssueOn::FreeNumber,
+                                       {QStringLiteral("付款人"), QStringLiteral("金额"), QStringLiteral("税额")});
     const QString lineValues = ValuesFromJson(
         db.dialect(),
         {QStringLiteral("number"), QStringLiteral("book"), QStringLiteral("receipt"), QStringLiteral("item"), QStringLiteral("summary"),
@@ -375,7 +383,11 @@ void MarkIssued(Db& db, const Actor& actor, const ReceiptKey& key, const QString
     const QString action = QStringLiteral("开票");
     const Receipt r = RcptFree(db, key, action);
     RcptTestDate(db, periods, date, r, QStringLiteral("开票日期"), action);
-    db.exec(QStringLiteral("UPDATE 票据 SET 开票日期 = ? WHERE ID = ? AND ") + states::FreeReceiptNumber(),
+    // The issue's own values follow (the invoicing program's, a large owner's completion, an
+    // exchange's): none of what the number carried before stays.
+    QString carried;
+    for (const char* c : kRcptCarried) carried += QStringLiteral(", ") + QString::fromUtf8(c) + QStringLiteral(" = NULL");
+    db.exec(QStringLiteral("UPDATE 票据 SET 开票日期 = ?") + carried + QStringLiteral(" WHERE ID = ? AND ") + states::FreeReceiptNumber(),
             {date, r.id});
     if (db.lastAffected() != 1) RcptThrowTaken(db, key, action);
 }
@@ -395,16 +407,27 @@ void WriteLines(Db& db, const Actor& actor, const ReceiptKey& key, const std::ve
     if (replace)
         db.exec(QStringLiteral("DELETE FROM 票据开票数据 WHERE 票据id = ? OR (票据id IS NULL AND 入库单编号 = ? AND 票据编号 = ?)"),
                 {r.id, r.book, r.number});
-    const QString sql = QStringLiteral(
-        "INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据id, 项目, 摘要, 单位, 品名, 规格, 数量, 单价, 金额, 税率, 税额, "
-        "科目代号, 收费项目代号, 应税科目, 非日常) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (const ReceiptLineRow& l : lines) {
-        if (l.项目.isEmpty()) continue;
-        db.exec(sql, {r.number, r.book, r.id, l.项目, TextOrNull(l.摘要), TextOrNull(l.单位), TextOrNull(l.品名),
-                      TextOrNull(l.规格), l.数量 ? QVariant(*l.数量) : QVariant(QMetaType::fromType<double>()),
-                      RcptOptMoney(l.单价), RcptOptMoney(l.金额), l.税率, RcptMoney(l.税额), TextOrNull(l.科目代号),
-                      TextOrNull(l.收费项目代号), TextOrNull(l.应税科目), l.非日常 ? 1 : 0});
-        if (db.lastAffected() != 1)
+    // The lines in their order, a few dozen a statement.
+    std::vector<const ReceiptLineRow*> stored;
+    for (const ReceiptLineRow& l : lines)
+        if (!l.项目.isEmpty()) stored.push_back(&l);
+    constexpr size_t kLinesAStatement = 40;
+    for (size_t first = 0; first < stored.size(); first += kLinesAStatement) {
+        const size_t n = std::min(kLinesAStatement, stored.size() - first);
+        QStringList rows;
+        QVariantList ps;
+        for (size_t i = first; i < first + n; ++i) {
+            const ReceiptLineRow& l = *stored[i];
+            rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            ps << r.number << r.book << r.id << l.项目 << TextOrNull(l.摘要) << TextOrNull(l.单位) << TextOrNull(l.品名)
+               << TextOrNull(l.规格) << (l.数量 ? QVariant(*l.数量) : QVariant(QMetaType::fromType<double>()))
+               << RcptOptMoney(l.单价) << RcptOptMoney(l.金额) << l.税率 << RcptMoney(l.税额) << TextOrNull(l.科目代号)
+               << TextOrNull(l.收费项目代号) << TextOrNull(l.应税科目) << (l.非日常 ? 1 : 0);
+        }
+        db.exec(QStringLiteral("INSERT INTO 票据开票数据 (票据编号, 入库单编号, 票据id, 项目, 摘要, 单位, 品名, 规格, 数量, 单价, 金额, "
+                               "税率, 税额, 科目代号, 收费项目代号, 应税科目, 非日常) VALUES ") + rows.join(QStringLiteral(", ")),
+                ps);
+        if (db.lastAffected() != qsizetype(n))
             RcptThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("的明细未能保存。"));
     }
 }
@@ -472,7 +495,7 @@ void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods
         RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("不是已开出未作废的票据，不能重开。"));
     RequireReceiptDatesOpen(db, periods, seen, action);
     RcptRequireNoBankCollection(db, seen.book, seen.number, action + QStringLiteral("票据"));
-    RcptClear(db, seen, action, false);
+    RcptClear(db, seen, action);
     RequireNoRefundedFee(db, seen.book, seen.number, action);
     RequireNoFee(db, seen.book, seen.number);
     ReopenOfReceipt(db, actor, seen.book, seen.number,
@@ -486,7 +509,7 @@ void ReleaseUnprinted(Db& db, const Actor& actor, qint64 receiptId) {
     const Receipt r = RcptRead(db, {receiptId, {}, {}}, QStringLiteral("释放"));
     if (!r.开票日期 || r.作废日期)
         RcptThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("不是已开出未作废的票据，未释放。"));
-    RcptClear(db, r, QStringLiteral("释放"), true);
+    RcptClear(db, r, QStringLiteral("释放"));
 }
 
 // ---- Other changes ----------------------------------------------------------------------

@@ -64,7 +64,8 @@ struct ReceiptPayer {
     qint64 key = 0;  // ZH_ID, DJ_ID or CW_ID
 };
 
-// What issuing writes. Texts given as nullopt leave the column as it is; an empty text is Null.
+// What issuing writes. Texts given as nullopt write no value of their own (IssueColumns); an
+// empty text is Null.
 struct ReceiptIssue {
     QString issueDate;                     // 开票日期 "YYYY-MM-DD"
     QString issuer;                        // 开票人
@@ -80,19 +81,25 @@ struct ReceiptIssue {
 };
 // The columns issuing writes, as "a = ?, b = ?, …" with their values in order: the issue
 // columns, the texts and amounts given, the payer link, 无需打印票据, and the collection
-// columns (预开 = 1 instead with preIssue).
+// columns (预开 = 1 instead with preIssue). On a free number every column a receipt carries
+// (its payer and household, texts, amount, tax, office) that the issue gives no value, or that
+// `writtenApart` does not name as written by the caller's statement, is written Null: a number
+// reused carries nothing of the receipt it was before. On a row a print screen issued already
+// (IssuedRow) the columns not given stay as that screen wrote them.
 struct IssueSet {
     QString set;
     QVariantList params;
 };
-IssueSet IssueColumns(const Actor& actor, const ReceiptIssue& issue);
+enum class IssueOn { FreeNumber, IssuedRow };
+IssueSet IssueColumns(const Actor& actor, const ReceiptIssue& issue, IssueOn on = IssueOn::FreeNumber,
+                      const QStringList& writtenApart = {});
 // Issues a free receipt (开票部门编号 = the actor's department). `dates` tests the issue and
 // collection dates. Throws Changed when the number is no longer free, Gone when it does not
 // exist, FractionOfFen, ClosedPeriod. Returns the row's key.
 qint64 Issue(Db& db, const Actor& actor, const ReceiptKey& key, const ReceiptIssue& issue,
              const ClosedPeriods& periods);
-// Marks a free receipt issued on `date` and nothing else (the tax-control dialog's roles that
-// issue through the invoicing program). Throws as Issue.
+// Marks a free receipt issued on `date` (the tax-control dialog's roles that issue through the
+// invoicing program), freed of what the number carried before (IssueColumns). Throws as Issue.
 void MarkIssued(Db& db, const Actor& actor, const ReceiptKey& key, const QString& date, const ClosedPeriods& periods);
 
 // One line (a row of 票据开票数据), in the one column list.
@@ -143,13 +150,14 @@ void VoidIssued(Db& db, const Actor& actor, const Receipt& seen, const QString& 
 // 作废日期 = today, 作废人 = name). Nothing was posted to it yet.
 void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId, const QString& reason = QStringLiteral("打印失败"));
 // Reopens an issued receipt as it was read: the issue and payment columns are cleared
-// (开票部门编号, 开票日期, 收款日期, 收款人, 收款方式, 开票人, 付款人, 管理处, 无需打印票据; its amounts
-// stay), 预开 = 0, its lines deleted and its receivables opened again (ReopenOfReceipt). `dates` tests the
-// issue and collection dates. Throws Withheld as VoidIssued.
+// (开票部门编号, 开票日期, 收款日期, 收款人, 收款方式, 开票人) and what it carried (its payer and
+// household, texts, 金额, 税额, 管理处, 无需打印票据: IssueColumns), 预开 = 0, its lines deleted and
+// its receivables opened again (ReopenOfReceipt); its book, number, serial and printed number
+// stay. `dates` tests the issue and collection dates. Throws Withheld as VoidIssued.
 void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods& periods);
 // Frees an issued receipt that was never printed (the print screen's save before a print
-// that did not happen): the columns of Reopen and 金额, 地址, 备注; its lines deleted. Its receivables are
-// not touched (none were posted yet).
+// that did not happen): the columns of Reopen; its lines deleted. Its receivables are not
+// touched (none were posted yet).
 void ReleaseUnprinted(Db& db, const Actor& actor, qint64 receiptId);
 
 // ---- Other changes ----------------------------------------------------------------------

@@ -3,10 +3,14 @@
 #include "ledger/internal.h"
 #include "ledger/states.h"
 #include "ledger/withholding.h"
+#include "common/key_list.h"
 #include "common/values.h"
+#include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace ledger {
@@ -151,6 +155,12 @@ void RecvResolveMethod(Db& db, QString& name, std::optional<qint64>& id) {
     } else if (name.isEmpty() && id) {
         name = TextOf(db.scalar(QStringLiteral("SELECT 收款方式 FROM 收款方式列表 WHERE ID = ?"), {*id}));
     }
+}
+
+std::vector<qint64> RecvKeys(const std::vector<Receivable>& rows) {
+    std::vector<qint64> out;
+    for (const Receivable& r : rows) out.push_back(r.zjId);
+    return out;
 }
 
 // Records the office and net income of the collected rows among `ids` (RecordCollectedIncome).
@@ -540,8 +550,8 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
     std::vector<Posting> sorted = postings;
     // A fixed order keeps two workstations from locking each other's rows crosswise.
     std::sort(sorted.begin(), sorted.end(), [](const Posting& a, const Posting& b) { return a.zjId < b.zjId; });
-    QString set = QStringLiteral("ZJ_JE = ?, ZJ_DX = ?, 收入 = ?, CZY_ID = ?, updatedate = ?");
-    QVariantList base;
+    // Each row's amount, capitals and income come from its values (v), the rest is the payment's.
+    QString set = QStringLiteral("ZJ_JE = v.je, ZJ_DX = v.dx, 收入 = v.income, CZY_ID = ?, updatedate = ?");
     QVariantList tail{TextOrNull(actor.userCode), actor.todayText()};
     if (!payment.preIssue) {
         set += QStringLiteral(", ZJ_SKRQ = ?, 收款方式 = ?, 收款方式ID = ?, 收款人 = ?, 收款人ID = ?");
@@ -559,32 +569,64 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
     // A row in a bank withholding line is the bank's to collect.
     std::vector<qint64> ids;
     for (const Posting& p : sorted) ids.push_back(p.zjId);
-    RequireOutsideWithholding(db, ids, action);
-    const QString sql = QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_JE = ?") + kRecvOpen +
-                        kRecvOutside;
+    RequireNotHeldByBank(db, ids, action);
+    // The rows as they stand, read (and on PostgreSQL locked, in key order) by one statement.
+    std::map<qint64, Receivable> current;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ") + kRecvColumns + QStringLiteral(" FROM WYZJ WHERE ") +
+                                  KeyListIn(db.dialect(), QStringLiteral("ZJ_ID")) +
+                                  (db.dialect().isPostgres() ? QStringLiteral(" ORDER BY ZJ_ID FOR UPDATE") : QString()),
+                              {KeyListValue(db.dialect(), QList<qint64>(ids.begin(), ids.end()))});
+        while (q.next()) {
+            Receivable r = RecvFrom(q);
+            current.emplace(r.zjId, std::move(r));
+        }
+    }
+    QHash<QString, bool> closedMonths;
+    std::vector<QVariantList> rows;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const Posting& p = sorted[i];
+        const auto r = current.find(p.zjId);
+        // A row posted twice is collected once; the second posting finds it collected.
+        if (r == current.end() || (i > 0 && sorted[i - 1].zjId == p.zjId)) continue;
+        auto closed = closedMonths.constFind(r->second.month);
+        if (closed == closedMonths.constEnd())
+            closed = closedMonths.insert(r->second.month, periods.months.monthClosed(db, r->second.month));
+        if (*closed)
+            RecvThrowClosed(QStringLiteral("月份"), ClosedMonthText(r->second.month), action,
+                            {RecvRefused(db, p.zjId, Refusal::ClosedPeriod)});
+        const Money fen = ToFen(p.seenAmount);
+        rows.push_back({p.zjId, RecvMoney(p.seenAmount), RecvMoney(fen), AmountCapitals(fen), RecvMoney(p.income)});
+    }
+    // Every row in one statement, each at the amount the cashier saw: those it leaves were
+    // changed meanwhile.
+    QSet<qint64> updated;
+    if (!rows.empty()) {
+        const Dialect& d = db.dialect();
+        const QString values = ValuesFromJson(d, {QStringLiteral("zj"), QStringLiteral("seen"), QStringLiteral("je"), QStringLiteral("dx"),
+                                                  QStringLiteral("income")},
+                                              {QStringLiteral("BIGINT"), QStringLiteral("NUMERIC(19,4)"), QStringLiteral("NUMERIC(19,4)"),
+                                               QStringLiteral("TEXT"), QStringLiteral("NUMERIC(19,4)")});
+        QSqlQuery q = db.exec(QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" FROM (") + values +
+                                  QStringLiteral(") v WHERE WYZJ.ZJ_ID = v.zj AND WYZJ.ZJ_JE = v.seen") + kRecvOpen + kRecvOutside +
+                                  QStringLiteral(" RETURNING ZJ_ID"),
+                              tail + QVariantList{JsonRows(d, rows)});
+        while (q.next()) updated.insert(q.value(0).toLongLong());
+    }
     QList<RefusedRow> refused;
     std::vector<qint64> changed;
-    for (const Posting& p : sorted) {
-        const std::optional<Receivable> r = ReadReceivable(db, p.zjId);
-        if (!r) {
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const Posting& p = sorted[i];
+        if (!current.count(p.zjId))
             refused << RefusedRow{QStringLiteral("WYZJ"), p.zjId, QStringLiteral("应收 %1").arg(ReceivableNumberText(p.zjId)),
                                   Refusal::Gone};
-            continue;
-        }
-        if (periods.months.monthClosed(db, r->month))
-            RecvThrowClosed(QStringLiteral("月份"), ClosedMonthText(r->month), action, {RecvRefused(db, p.zjId, Refusal::ClosedPeriod)});
-        const Money fen = ToFen(p.seenAmount);
-        QVariantList ps{RecvMoney(fen), AmountCapitals(fen), RecvMoney(p.income)};
-        ps += tail;
-        ps << p.zjId << RecvMoney(p.seenAmount);
-        db.exec(sql, ps);
-        if (db.lastAffected() != 1) {
+        else if (!updated.contains(p.zjId) || (i > 0 && sorted[i - 1].zjId == p.zjId)) {
             changed.push_back(p.zjId);
             refused << RefusedRow{QStringLiteral("WYZJ"), p.zjId, QString(), Refusal::Changed};
         }
     }
     // Taken into a withholding batch by another workstation meanwhile, or changed otherwise.
-    RequireOutsideWithholding(db, changed, action);
+    RequireNotHeldByBank(db, changed, action);
     for (RefusedRow& row : refused)
         if (row.reason == Refusal::Changed) row = RecvRefused(db, row.id, Refusal::Changed);
     if (!refused.isEmpty()) RecvThrow(db, refused, action);
@@ -609,6 +651,7 @@ int CollectPreIssued(Db& db, const Actor& actor, const Payment& payment, const C
                               {payment.book, payment.number});
         while (q.next()) rows.push_back(RecvFrom(q));
     }
+    RequireNotHeldByBank(db, RecvKeys(rows), action);
     QList<RefusedRow> refused;
     for (const Receivable& r : rows) {
         if (!r.collected.isEmpty() || !r.settled.isEmpty() || !r.refunded.isEmpty())
@@ -648,6 +691,8 @@ int RecvReleaseOfReceipt(Db& db, const Actor& actor, const QString& book, const 
                               {book, number});
         while (q.next()) rows.push_back(RecvFrom(q));
     }
+    // The bank's rows stay on their bulk invoice, collected as the line has them.
+    RequireNotHeldByBank(db, RecvKeys(rows), action);
     QList<RefusedRow> refused;
     for (const Receivable& r : rows) {
         if (!r.settled.isEmpty() || !r.refunded.isEmpty()) refused << RecvRefused(db, r.zjId, Refusal::Changed);
@@ -705,6 +750,9 @@ int ChangeMethodOfReceipt(Db& db, const Actor& actor, const QString& book, const
         while (q.next()) rows.emplace_back(q.value(0).toLongLong(), TextOf(q.value(1)));
     }
     for (const auto& [zjId, collected] : rows) RecvTestDate(db, periods, collected, action, zjId);
+    std::vector<qint64> keys;
+    for (const auto& [zjId, collected] : rows) keys.push_back(zjId);
+    RequireNotHeldByBank(db, keys, action);
     db.exec(QStringLiteral("UPDATE WYZJ SET 收款方式 = ?, 收款方式ID = ?, CZY_ID = ?, updatedate = ? "
                            "WHERE 票据入库单编号 = ? AND 发票号码 = ?"),
             {TextOrNull(name), RecvKeyOrNull(id), actor.userCode, actor.nowText(), book, number});
@@ -725,6 +773,8 @@ void Settle(Db& db, const Actor& actor, const Seen& seen, const QString& date, c
     RecvTestMonth(db, periods, r->month, action, r->zjId);
     RecvTestDate(db, periods, date, action, r->zjId);
     RecvTestDate(db, periods, adjustDate, action, r->zjId);
+    // An unpaid row in a bank withholding line is the bank's to collect, not to close.
+    RequireOutsideWithholding(db, {seen.zjId}, action);
     QString set = QStringLiteral("ZJ_JZRQ = ?, CZY_ID = ?, updatedate = ?");
     QVariantList ps{date, actor.userCode, actor.nowText()};
     if (!adjustDate.isEmpty()) {
@@ -732,8 +782,13 @@ void Settle(Db& db, const Actor& actor, const Seen& seen, const QString& date, c
         ps << adjustDate;
     }
     ps << seen.zjId << RecvMoney(seen.amount);
-    db.exec(QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_JE = ? AND ") + states::Unsettled(), ps);
-    if (db.lastAffected() != 1) RecvThrowOne(db, seen.zjId, action);
+    db.exec(QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" WHERE ZJ_ID = ? AND ZJ_JE = ? AND ") + states::Unsettled() +
+                kRecvOutside,
+            ps);
+    if (db.lastAffected() != 1) {
+        RequireOutsideWithholding(db, {seen.zjId}, action);
+        RecvThrowOne(db, seen.zjId, action);
+    }
 }
 
 void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, const PaidBackOn& voucher,
@@ -768,7 +823,6 @@ void SetLink(Db& db, const Actor& actor, Link link, const std::vector<qint64>& z
     switch (link) {
     case Link::Notice: column = QStringLiteral("HBDJHM"); break;
     case Link::Voucher: column = QStringLiteral("凭证号码"); break;
-    case Link::Withholding: column = QStringLiteral("扣缴清单ID"); break;
     case Link::RefundVoucher: column = QStringLiteral("退款凭证编号"); break;
     }
     // The voucher links are texts (Null and '' alike); the others keys.
@@ -909,6 +963,18 @@ QString RecvFreeGuard(const Receivable& expected, QVariantList& ps) {
     return where;
 }
 
+// Whether a correction changes the row's collection as a withholding line holds it: its
+// collection date, receipt or payment method, its settlement or refund while unpaid, its payer
+// or item (a line is one payer's account, its bulk invoice one line per item). Null and '' are
+// the same text.
+bool RecvChangesCollection(const Receivable& a, const Receivable& b) {
+    const auto differ = [](const QString& x, const QString& y) { return x != y && !(x.isEmpty() && y.isEmpty()); };
+    return differ(a.collected, b.collected) || differ(a.receiptNo, b.receiptNo) || differ(a.book, b.book) ||
+           differ(a.method, b.method) || differ(a.itemCode, b.itemCode) || a.householdId != b.householdId ||
+           a.registrationId != b.registrationId || a.ownedSpaceId != b.ownedSpaceId ||
+           (a.collected.isEmpty() && (differ(a.settled, b.settled) || differ(a.refunded, b.refunded)));
+}
+
 void RecvTestCorrection(Db& db, const ClosedPeriods& p, const Receivable* before, const Receivable& after,
                         const QString& action) {
     const qint64 id = before ? before->zjId : 0;
@@ -964,6 +1030,9 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
         throw LedgerError(Refusal::Invariant,
                           QStringLiteral("该应收帐款已在报销单 %1 上退款，不能修改金额！").arg(expected.refundVoucher),
                           {RecvRefused(db, expected.zjId, Refusal::Invariant)});
+    // A row a withholding batch holds keeps its collection as the batch has it.
+    const bool collection = RecvChangesCollection(expected, next);
+    if (collection) RequireNotHeldByBank(db, {expected.zjId}, action);
     RecvTestCorrection(db, periods, &expected, next, action);
     QStringList set{QStringLiteral("ZJ_JE = ?"), QStringLiteral("ZJ_DX = ?")};
     QVariantList ps{RecvMoney(next.amount), AmountCapitals(next.amount)};
@@ -978,7 +1047,7 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
         set << QString::fromUtf8(c.name) + QStringLiteral(" = ?");
         ps << c.value(n);
     }
-    where += RecvFreeGuard(expected, wps);
+    where += RecvFreeGuard(expected, wps) + GuardKey(QStringLiteral("扣缴清单ID"), RecvKeyOrNull(expected.withholding), wps);
     // A row without a receipt that is collected anew, or of another amount, item or payer,
     // gets its net income anew (and one no longer collected keeps none): a receipt's row keeps
     // the share its line gave it.
@@ -989,7 +1058,11 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
     set << QStringLiteral("CZY_ID = ?") << QStringLiteral("interacted = 0") << QStringLiteral("updatedate = ?");
     ps << actor.userCode << actor.todayText();
     db.exec(QStringLiteral("UPDATE WYZJ SET ") + set.join(QStringLiteral(", ")) + where, ps + wps);
-    if (db.lastAffected() != 1) RecvThrowOne(db, expected.zjId, action);
+    if (db.lastAffected() != 1) {
+        // Taken into a withholding batch by another workstation meanwhile, or changed otherwise.
+        if (collection) RequireNotHeldByBank(db, {expected.zjId}, action);
+        RecvThrowOne(db, expected.zjId, action);
+    }
     RecvRecordIncome(db, {expected.zjId});
 }
 
@@ -1027,16 +1100,19 @@ void Remove(Db& db, const Actor& actor, const Receivable& expected, const Closed
     const QString action = QStringLiteral("删除应收");
     // A row in a bank withholding line is the bank's while unpaid, and the line's once collected.
     if (expected.withholding) {
-        RequireOutsideWithholding(db, {expected.zjId}, action);
+        RequireNotHeldByBank(db, {expected.zjId}, action);
         TouchWithholdingLine(db, *expected.withholding);
     }
     RecvTestMonth(db, periods, expected.month, action, expected.zjId);
     RecvTestDate(db, periods, expected.collected, action, expected.zjId);
     QString where = QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_JE, 0) = ?");
     QVariantList ps{expected.zjId, RecvMoney(expected.amount)};
-    where += RecvFreeGuard(expected, ps);
+    where += RecvFreeGuard(expected, ps) + GuardKey(QStringLiteral("扣缴清单ID"), RecvKeyOrNull(expected.withholding), ps);
     db.exec(QStringLiteral("DELETE FROM WYZJ") + where, ps);
-    if (db.lastAffected() != 1) RecvThrowOne(db, expected.zjId, action);
+    if (db.lastAffected() != 1) {
+        RequireNotHeldByBank(db, {expected.zjId}, action);  // taken into a batch meanwhile
+        RecvThrowOne(db, expected.zjId, action);
+    }
 }
 
 void SetCollectionDate(Db& db, const Actor& actor, qint64 zjId, const QString& expectedCollected, const QString& date,
@@ -1045,11 +1121,14 @@ void SetCollectionDate(Db& db, const Actor& actor, qint64 zjId, const QString& e
     const QString action = QStringLiteral("修改收款日期");
     const std::optional<Receivable> r = ReadReceivable(db, zjId);
     if (!r) RecvThrowOne(db, zjId, action);
+    // A row a withholding batch holds is collected by the bank's answer alone, and stays so.
+    RequireNotHeldByBank(db, {zjId}, action);
     RecvTestMonth(db, periods, r->month, action, zjId);
     RecvTestDate(db, periods, expectedCollected, action, zjId);
     RecvTestDate(db, periods, date, action, zjId);
     const QString expect =
-        expectedCollected.isEmpty() ? QStringLiteral(" AND ") + states::Uncollected() : QStringLiteral(" AND ZJ_SKRQ = ?");
+        QStringLiteral(" AND ") + states::InNoWithholdingLine() +
+        (expectedCollected.isEmpty() ? QStringLiteral(" AND ") + states::Uncollected() : QStringLiteral(" AND ZJ_SKRQ = ?"));
     QVariantList ps;
     QString sql;
     if (date.isEmpty()) {
@@ -1063,7 +1142,10 @@ void SetCollectionDate(Db& db, const Actor& actor, qint64 zjId, const QString& e
     }
     if (!expectedCollected.isEmpty()) ps << expectedCollected;
     db.exec(sql + expect, ps);
-    if (db.lastAffected() != 1) RecvThrowOne(db, zjId, action);
+    if (db.lastAffected() != 1) {
+        RequireNotHeldByBank(db, {zjId}, action);  // taken into a batch meanwhile
+        RecvThrowOne(db, zjId, action);
+    }
     RecvRecordIncome(db, {zjId});
 }
 

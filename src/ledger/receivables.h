@@ -190,6 +190,7 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
 // ---- Settling and refunding -------------------------------------------------------------
 
 // Settles a row of the amount seen that is not settled (ZJ_JZRQ, and ZJ_TZRQ when given).
+// Throws Withheld for an unpaid row in a bank withholding line.
 void Settle(Db& db, const Actor& actor, const Seen& seen, const QString& date, const QString& adjustDate,
             const ClosedPeriods& periods);
 // The refund voucher (退款凭证编号) what a refund pays back is paid on; or, named, why the
@@ -216,11 +217,11 @@ void Refund(Db& db, const Actor& actor, const Seen& seen, const QString& date, c
 enum class Link {
     Notice,         // HBDJHM: the payment notice
     Voucher,        // 凭证号码: the income voucher
-    Withholding,    // 扣缴清单ID: the bank withholding line
     RefundVoucher,  // 退款凭证编号: the reimbursement voucher of a refund
 };
 // Sets the link of every row to `value` (Null to unlink) where it still holds `expectedOld`
-// (Null: not linked). Every row must change. Throws Changed naming the others.
+// (Null: not linked). Every row must change. Throws Changed naming the others. (A bank
+// withholding line takes and frees its rows by ledger/withholding.h alone.)
 void SetLink(Db& db, const Actor& actor, Link link, const std::vector<qint64>& zjIds, const QVariant& expectedOld,
              const QVariant& value);
 
@@ -251,8 +252,10 @@ int RemoveOpenOfNotices(Db& db, const Actor& actor, const QList<qint64>& noticeI
 // ---- Free correction (the adjustment screens) ------------------------------------------
 
 // Writes every column of `next` on the row that is exactly `expected` (all its columns as
-// read, amount included). The amount of a row on a receipt, in a bank withholding line
-// (Withheld while unpaid) or paid back on a refund voucher stays (Invariant). Tests `months` on both months, `dates` on both collection dates,
+// read, amount and withholding line included). The amount of a row on a receipt, in a bank withholding line
+// (Withheld while unpaid) or paid back on a refund voucher stays (Invariant); a row a
+// withholding line holds keeps its collection as the line has it (RequireNotHeldByBank:
+// Withheld). Tests `months` on both months, `dates` on both collection dates,
 // and `dates` on every other date that differs between the two (written or cleared:
 // settlement, adjustment, refund, late entry). Throws Changed, Gone, ClosedPeriod,
 // FractionOfFen. ZJ_DX follows the amount; when a collection date is newly set, 收款人 and
@@ -266,12 +269,14 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
 // dates tested, with the other dates. A collected row gets the actor as 收款人/收款人ID
 // unless it names others. Returns the key.
 qint64 InsertCorrected(Db& db, const Actor& actor, const Receivable& row, const ClosedPeriods& periods);
-// Deletes the row that is exactly `expected`, in any state. Tests `months` on its month
-// and `dates` on its collection date.
+// Deletes the row that is exactly `expected` (its withholding line included), in any state
+// but one a withholding line holds (Withheld). Tests `months` on its month and `dates` on its
+// collection date.
 void Remove(Db& db, const Actor& actor, const Receivable& expected, const ClosedPeriods& periods);
 // Sets (or with an empty date clears, with payee and method, and the net income of a row on
 // no receipt) the collection date of a row whose collection date is still `expectedCollected`.
-// `dates` tests both dates.
+// `dates` tests both dates. A row a withholding line holds is refused (Withheld): the bank's
+// answer collects it, and its collection stays the line's.
 void SetCollectionDate(Db& db, const Actor& actor, qint64 zjId, const QString& expectedCollected,
                        const QString& date, const ClosedPeriods& periods);
 

@@ -3,8 +3,6 @@
 #include "ledger/withholding.h"
 #include "common/key_list.h"
 #include "common/values.h"
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <algorithm>
 #include <numeric>
 #include <QSet>
@@ -155,11 +153,11 @@ void ShareFill(Db& db, const std::vector<ShareRow>& rows) {
     else if (db.transactionWatch(&kShareTableFilledKey)) db.exec(QStringLiteral("TRUNCATE ledger_share"));
     else db.addTransactionWatch(&kShareTableFilledKey, std::make_unique<ShareTableFilled>());
     // Amounts as text of four places on PostgreSQL (exact), as numbers on SQLite (as it binds them).
-    const auto money = [pg](Money m) { return pg ? QJsonValue(m.toString(4)) : QJsonValue(m.toDouble()); };
-    QJsonArray values;
+    std::vector<QVariantList> values;
+    values.reserve(rows.size());
     for (const ShareRow& r : rows)
-        values.append(QJsonArray{r.zj, money(r.seen), money(r.amount), AmountCapitals(r.amount), r.remark, r.note});
-    const QString json = QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+        values.push_back({r.zj, QVariant::fromValue(r.seen), QVariant::fromValue(r.amount), AmountCapitals(r.amount), r.remark, r.note});
+    const QString json = JsonLists(db.dialect(), values);
     if (pg)
         db.exec(QStringLiteral("INSERT INTO ledger_share (zj, ord, seen, je, dx, remark, note) "
                                "SELECT CAST(e->>0 AS BIGINT), CAST(x.i AS INTEGER), CAST(e->>1 AS NUMERIC(19,4)), "
@@ -238,9 +236,10 @@ QHash<QPair<qint64, QString>, Seen> ShareOpenRows(Db& db, const QList<QPair<qint
     QHash<QPair<qint64, QString>, Seen> out;
     if (pairs.isEmpty()) return out;
     const bool pg = db.dialect().isPostgres();
-    QJsonArray list;
-    for (const auto& [household, item] : pairs) list.append(QJsonArray{household, item});
-    QVariantList params{QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))};
+    std::vector<QVariantList> list;
+    list.reserve(size_t(pairs.size()));
+    for (const auto& [household, item] : pairs) list.push_back({household, item});
+    QVariantList params{JsonLists(db.dialect(), list)};
     const QString ofMonth = states::ChargeMonthIs(QStringLiteral("w"), month, params);
     QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZH_ID, w.ZJ_LX, w.ZJ_ID, w.ZJ_JE FROM %1 CROSS JOIN WYZJ w WHERE w.ZH_ID = %2 "
                                          "AND w.ZJ_LX = %3 AND %4 AND w.ZL_ID IS NULL AND w.DJ_ID IS NULL "
@@ -318,7 +317,7 @@ std::vector<qint64> ShareOntoHouseholds(Db& db, const Actor& actor, const QStrin
     for (qsizetype i = 0; i < pairs.size(); ++i)
         if (const auto o = open.constFind(pairs[i]); o != open.constEnd()) targets[size_t(i)].seen = *o;
     std::vector<ShareRow> adds;
-    QJsonArray raised;
+    std::vector<QVariantList> raised;
     QStringList raisedItems;
     for (const Target& t : targets) {
         if (t.seen) {
@@ -329,13 +328,12 @@ std::vector<qint64> ShareOntoHouseholds(Db& db, const Actor& actor, const QStrin
             continue;
         }
         if (!raisedItems.contains(t.first->itemCode)) raisedItems << t.first->itemCode;
-        raised.append(QJsonArray{t.first->householdId, t.first->itemCode, pg ? QJsonValue(t.add.toString(4)) : QJsonValue(t.add.toDouble()),
-                                 AmountCapitals(t.add), t.first->natureCode.isEmpty() ? QJsonValue() : QJsonValue(t.first->natureCode),
-                                 t.notes.join(u' ')});
+        raised.push_back({t.first->householdId, t.first->itemCode, QVariant::fromValue(t.add), AmountCapitals(t.add),
+                          t.first->natureCode.isEmpty() ? QVariant() : QVariant(t.first->natureCode), t.notes.join(u' ')});
     }
     // The households without an open row get one each, raised in one statement and numbered in another.
     QHash<QPair<qint64, QString>, qint64> raisedKeys;
-    if (!raised.isEmpty()) {
+    if (!raised.empty()) {
         for (const QString& item : raisedItems) RequireChargeItem(db, item);
         const auto at = [pg](int i, const char* type) {
             return pg ? QStringLiteral("CAST(e->>%1 AS %2)").arg(i).arg(QLatin1String(type))
@@ -349,14 +347,14 @@ std::vector<qint64> ShareOntoHouseholds(Db& db, const Actor& actor, const QStrin
                                   .arg(at(0, "BIGINT"), at(1, "TEXT"), at(2, "NUMERIC(19,4)"), at(3, "TEXT"), at(4, "TEXT"),
                                        at(5, "TEXT"),
                                        pg ? QStringLiteral("json_array_elements(CAST(? AS json)) AS e") : QStringLiteral("json_each(?)")),
-                              {month, month, actor.userCode, actor.nowText(), QString::fromUtf8(QJsonDocument(raised).toJson(QJsonDocument::Compact))});
+                              {month, month, actor.userCode, actor.nowText(), JsonLists(db.dialect(), raised)});
         QList<qint64> keys;
         while (q.next()) {
             keys << q.value(0).toLongLong();
             raisedKeys.insert({q.value(1).toLongLong(), TextOf(q.value(2))}, keys.back());
         }
         q.finish();
-        if (keys.size() != raised.size()) throw LedgerError(Refusal::Changed, QStringLiteral("应收未能全部写入，本次生成已全部撤销。"));
+        if (keys.size() != qsizetype(raised.size())) throw LedgerError(Refusal::Changed, QStringLiteral("应收未能全部写入，本次生成已全部撤销。"));
         db.exec(QStringLiteral("UPDATE WYZJ SET ZJ_HM = substr('00000000' || CAST(ZJ_ID AS TEXT), length(CAST(ZJ_ID AS TEXT)) + 1) "
                                "WHERE ") + KeyListIn(db.dialect(), QStringLiteral("ZJ_ID")),
                 {KeyListValue(db.dialect(), keys)});

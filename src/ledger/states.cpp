@@ -32,6 +32,8 @@ QString OutsideWithholding(const QString& a) {
 QString CollectedByWithholding(const QString& a) {
     return QStringLiteral("(%1 IS NOT NULL AND NOT %2)").arg(StCol(a, "扣缴清单ID"), Uncollected(a));
 }
+QString HeldByWithholding(const QString& a) { return StCol(a, "扣缴清单ID") + QStringLiteral(" IS NOT NULL"); }
+QString InNoWithholdingLine(const QString& a) { return StNull(a, "扣缴清单ID"); }
 QString Owed(const QString& a) { return StAnd({Uncollected(a), Unsettled(a), Unrefunded(a)}); }
 QString OwedUpTo(const QString& a) { return Owed(a) + QStringLiteral(" AND ") + ValidChargeMonth(a) + QStringLiteral(" <= ?"); }
 

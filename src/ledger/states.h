@@ -37,6 +37,10 @@ QString OutsideWithholding(const QString& a = {});
 // Collected by the bank: in a withholding line and collected (the line's confirmation
 // collected it, and the line stays withheld).
 QString CollectedByWithholding(const QString& a = {});
+// Held by a withholding line, unpaid (the bank's to collect) or collected by the bank (its
+// collection is the line's), and the contrary: in no line.
+QString HeldByWithholding(const QString& a = {});
+QString InNoWithholdingLine(const QString& a = {});
 // Uncollected, unsettled and unrefunded: a row on a receipt issued before payment, or in a
 // withholding batch, is owed until it is paid; a row a settlement wrote off is not.
 QString Owed(const QString& a = {});

@@ -10,6 +10,11 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <type_traits>
+#include <cstdio>
+#include <iterator>
 #include <functional>
 #include <tuple>
 
@@ -241,57 +246,137 @@ QString ValuesFromJson(const Dialect& dialect, const QStringList& names, const Q
         for (qsizetype i = 0; i < names.size(); ++i) named << QStringLiteral("j.c%1 AS %2").arg(i).arg(names[i]);
         return QStringLiteral("SELECT %1 FROM json_to_recordset(CAST(? AS json)) AS j(%2)").arg(named.join(u','), columns.join(u','));
     }
-    for (qsizetype i = 0; i < names.size(); ++i) columns << QStringLiteral("json_extract(value, '$.c%1') AS %2").arg(i).arg(names[i]);
+    // SQLite reads a list by place at half the cost of an object by name.
+    for (qsizetype i = 0; i < names.size(); ++i) columns << QStringLiteral("json_extract(value, '$[%1]') AS %2").arg(i).arg(names[i]);
     return QStringLiteral("SELECT %1 FROM json_each(?)").arg(columns.join(u','));
 }
 
-QString JsonRows(const Dialect& dialect, const std::vector<QVariantList>& rows) {
-    QJsonArray out;
-    for (const QVariantList& row : rows) {
-        QJsonObject o;
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            const QVariant& v = row[i];
-            const QString key = QStringLiteral("c%1").arg(i);
-            if (v.userType() == qMetaTypeId<Money>()) {
-                const Money m = v.value<Money>();
-                o.insert(key, dialect.isPostgres() ? QJsonValue(m.toString(4)) : QJsonValue(m.toDouble()));
-            } else if (v.isNull() || !v.isValid()) {
-                o.insert(key, QJsonValue::Null);
-            } else if (v.typeId() == QMetaType::QString) {
-                o.insert(key, v.toString());
-            } else if (v.typeId() == QMetaType::Double) {
-                o.insert(key, v.toDouble());
-            } else {
-                o.insert(key, QJsonValue(v.toLongLong()));
-            }
+namespace {
+void JsonText(QByteArray& out, const QString& text) {
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    const char* p = utf8.constData();
+    qsizetype plain = 0;  // the start of the bytes not yet written
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const uchar c = uchar(p[i]);
+        if (c != '"' && c != '\\' && c >= 0x20) continue;
+        out.append(p + plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+            out += escaped;
         }
-        out.append(o);
+        }
     }
-    return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
+    out.append(p + plain, utf8.size() - plain);
+    out += '"';
 }
 
-QList<RefusedRow> InWithholding(Db& db, const std::vector<qint64>& zjIds) {
-    QList<RefusedRow> out;
+// A number as the shortest text that reads back as the same value.
+template <class Number>
+void JsonNumber(QByteArray& out, Number n) {
+    if constexpr (std::is_floating_point_v<Number>) {
+        if (!std::isfinite(n)) {
+            out += "null";
+            return;
+        }
+    }
+    char text[32];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, n);
+    out.append(text, r.ptr - text);
+}
+
+// The rows as a JSON list of objects ({"c0": …}) or of lists, written straight as text (a
+// document built and then written took a tenth of a bulk invoicing's time).
+QString JsonOf(const Dialect& dialect, const std::vector<QVariantList>& rows, bool objects) {
+    static const QByteArray keys[] = {"\"c0\":", "\"c1\":", "\"c2\":", "\"c3\":", "\"c4\":", "\"c5\":",
+                                      "\"c6\":", "\"c7\":", "\"c8\":", "\"c9\":", "\"c10\":", "\"c11\":",
+                                      "\"c12\":", "\"c13\":", "\"c14\":", "\"c15\":", "\"c16\":", "\"c17\":",
+                                      "\"c18\":", "\"c19\":"};
+    QByteArray out;
+    out.reserve(qsizetype(rows.size()) * 64 + 2);
+    out += '[';
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const QVariantList& row = rows[r];
+        if (r) out += ',';
+        out += objects ? '{' : '[';
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i) out += ',';
+            if (objects) {
+                if (i < qsizetype(std::size(keys))) out += keys[i];
+                else out += "\"c" + QByteArray::number(i) + "\":";
+            }
+            const QVariant& v = row[i];
+            if (v.userType() == qMetaTypeId<Money>()) {
+                const Money m = v.value<Money>();
+                if (dialect.isPostgres()) JsonText(out, m.toString(4));
+                else JsonNumber(out, m.toDouble());
+            } else if (v.isNull() || !v.isValid()) {
+                out += "null";
+            } else if (v.typeId() == QMetaType::QString) {
+                JsonText(out, v.toString());
+            } else if (v.typeId() == QMetaType::Double) {
+                JsonNumber(out, v.toDouble());
+            } else {
+                JsonNumber(out, v.toLongLong());
+            }
+        }
+        out += objects ? '}' : ']';
+    }
+    out += ']';
+    return QString::fromUtf8(out);
+}
+}  // namespace
+
+QString JsonRows(const Dialect& dialect, const std::vector<QVariantList>& rows) {
+    return JsonOf(dialect, rows, dialect.isPostgres());
+}
+
+QString JsonLists(const Dialect& dialect, const std::vector<QVariantList>& rows) { return JsonOf(dialect, rows, false); }
+
+namespace {
+// The rows among `zjIds` in the state `held` (a condition on w), in key order, each labelled
+// with its batch; with `collected`, whether the row is collected.
+QList<RefusedRow> WithheldRowsIn(Db& db, const std::vector<qint64>& zjIds, const QString& held, QList<bool>* collected = nullptr) {
+    std::vector<std::pair<RefusedRow, bool>> out;
     constexpr size_t kChunk = 500;
     for (size_t from = 0; from < zjIds.size(); from += kChunk) {
         const size_t n = std::min(kChunk, zjIds.size() - from);
         QVariantList ids;
         for (size_t i = from; i < from + n; ++i) ids << zjIds[i];
         QSqlQuery q = db.exec(
-            QStringLiteral("SELECT w.ZJ_ID, w.ZJ_CNY, (SELECT MIN(s.XM) FROM SETUPSFXM s WHERE s.DH = w.ZJ_LX), w.ZJ_LX, "
-                           "w.ZJ_JE, (SELECT MIN(l.扣缴单编号) FROM 业主银行扣缴单清单 l WHERE l.扣缴清单ID = w.扣缴清单ID) "
-                           "FROM WYZJ w WHERE NOT %2 AND w.ZJ_ID IN (%1) ORDER BY w.ZJ_ID")
-                .arg(WithheldPlaces(qsizetype(n)), states::OutsideWithholding(QStringLiteral("w"))),
+            QStringLiteral("SELECT w.ZJ_ID, (SELECT MIN(l.扣缴单编号) FROM 业主银行扣缴单清单 l WHERE l.扣缴清单ID = w.扣缴清单ID), "
+                           "CASE WHEN %3 THEN 0 ELSE 1 END FROM WYZJ w WHERE %2 AND w.ZJ_ID IN (%1) ORDER BY w.ZJ_ID")
+                .arg(WithheldPlaces(qsizetype(n)), held, states::Uncollected(QStringLiteral("w"))),
             ids);
-        while (q.next()) {
-            const QString batch = TextOf(q.value(5)).trimmed();
-            QString label = ReceivableLabel(db, q.value(0).toLongLong());
+        std::vector<std::tuple<qint64, QString, bool>> found;
+        while (q.next()) found.emplace_back(q.value(0).toLongLong(), TextOf(q.value(1)).trimmed(), q.value(2).toInt() == 1);
+        q.finish();
+        for (const auto& [id, batch, paid] : found) {
+            QString label = ReceivableLabel(db, id);
             if (!batch.isEmpty()) label += QStringLiteral("（扣缴单 %1）").arg(batch);
-            out << RefusedRow{QStringLiteral("WYZJ"), q.value(0).toLongLong(), label, Refusal::Withheld};
+            out.push_back({RefusedRow{QStringLiteral("WYZJ"), id, label, Refusal::Withheld}, paid});
         }
     }
-    std::sort(out.begin(), out.end(), [](const RefusedRow& a, const RefusedRow& b) { return a.id < b.id; });
-    return out;
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first.id < b.first.id; });
+    QList<RefusedRow> rows;
+    for (const auto& [row, paid] : out) {
+        rows << row;
+        if (collected) *collected << paid;
+    }
+    return rows;
+}
+}  // namespace
+
+QList<RefusedRow> InWithholding(Db& db, const std::vector<qint64>& zjIds) {
+    return WithheldRowsIn(db, zjIds, QStringLiteral("NOT ") + states::OutsideWithholding(QStringLiteral("w")));
 }
 
 QString WithheldText(const QList<RefusedRow>& rows, const QString& action) {
@@ -304,6 +389,23 @@ QString WithheldText(const QList<RefusedRow>& rows, const QString& action) {
 void RequireOutsideWithholding(Db& db, const std::vector<qint64>& zjIds, const QString& action) {
     const QList<RefusedRow> rows = InWithholding(db, zjIds);
     if (!rows.isEmpty()) throw LedgerError(Refusal::Withheld, WithheldText(rows, action), rows);
+}
+
+void RequireNotHeldByBank(Db& db, const std::vector<qint64>& zjIds, const QString& action) {
+    QList<bool> collected;
+    const QList<RefusedRow> rows = WithheldRowsIn(db, zjIds, states::HeldByWithholding(QStringLiteral("w")), &collected);
+    if (rows.isEmpty()) return;
+    QList<RefusedRow> unpaid, paid;
+    for (qsizetype i = 0; i < rows.size(); ++i) (collected[i] ? paid : unpaid) << rows[i];
+    QStringList parts;
+    if (!unpaid.isEmpty()) parts << WithheldText(unpaid, action);
+    if (!paid.isEmpty()) {
+        QStringList labels;
+        for (const RefusedRow& r : paid) labels << r.label;
+        parts << QStringLiteral("以下应收已由银行扣缴收款，其收款以扣缴单为准，不能%1，本次%1未保存：\n").arg(action) +
+                     labels.join(u'\n');
+    }
+    throw LedgerError(Refusal::Withheld, parts.join(u'\n'), rows);
 }
 
 void LinkToWithholding(Db& db, const Actor& actor, qint64 lineId, const std::vector<Seen>& rows) {
@@ -486,8 +588,8 @@ void InvoiceWithheldMany(Db& db, const Actor& actor, const std::vector<WithheldI
                                                     QStringLiteral("number")},
                                      {QStringLiteral("BIGINT"), QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC"),
                                       QStringLiteral("BIGINT"), QStringLiteral("TEXT"), QStringLiteral("TEXT"), QStringLiteral("TEXT")});
-    // The receipts of about a thousand rows a statement.
-    constexpr size_t kRowsAStatement = 1000;
+    // The receipts of a few thousand rows a statement.
+    constexpr size_t kRowsAStatement = 2500;
     for (size_t from = 0, to = 0; from < invoices.size(); from = to) {
         size_t rowCount = 0;
         for (to = from; to < invoices.size() && (to == from || rowCount + invoices[to].rows.size() <= kRowsAStatement); ++to)
@@ -506,22 +608,39 @@ void InvoiceWithheldMany(Db& db, const Actor& actor, const std::vector<WithheldI
             }
         }
         if (keys.empty()) continue;
+        // In key order: the statement then walks WYZJ's pages one after the other.
+        std::stable_sort(values.begin(), values.end(),
+                         [](const QVariantList& a, const QVariantList& b) { return a[0].toLongLong() < b[0].toLongLong(); });
         const QString rows = JsonRows(db.dialect(), values);
-        // Each row collected by the withholding and without a receipt.
+        // Each row as seen (its line, item and amount), collected by the withholding and without
+        // a receipt: the statement names every condition, so that every row written is the whole
+        // check. A row it left was refused as it stood before the statement (nothing else wrote
+        // it), and is named below; the caller's transaction is then undone.
+        QSet<qint64> updated;
+        {
+            QSqlQuery u = db.exec(QStringLiteral("WITH v AS (%1) UPDATE WYZJ SET 发票号码 = v.number, 票据入库单编号 = v.book, "
+                                                 "收入 = COALESCE(WYZJ.收入, v.income) FROM v "
+                                                 "WHERE WYZJ.ZJ_ID = v.zj AND WYZJ.扣缴清单ID = v.line AND WYZJ.ZJ_LX = v.item AND WYZJ.ZJ_JE = v.seen "
+                                                 "AND WYZJ.ZJ_SKRQ IS NOT NULL AND WYZJ.发票号码 IS NULL RETURNING WYZJ.ZJ_ID")
+                                      .arg(v),
+                                  {rows});
+            qsizetype written = 0;
+            while (u.next()) {
+                ++written;
+                updated.insert(u.value(0).toLongLong());
+            }
+            if (written == qsizetype(keys.size())) continue;
+        }
+        // Each row left: not collected by the withholding, or with a receipt already.
         QList<qint64> refused;
         QSqlQuery q = db.exec(QStringLiteral("WITH v AS (%1) SELECT w.ZJ_ID, w.ZJ_SKRQ, w.发票号码 FROM v JOIN WYZJ w ON w.ZJ_ID = v.zj "
                                              "ORDER BY w.ZJ_ID")
                                   .arg(v),
                               {rows});
         while (q.next())
-            if (q.value(1).isNull() || !q.value(2).isNull()) refused << q.value(0).toLongLong();
+            if (!updated.contains(q.value(0).toLongLong()) && (q.value(1).isNull() || !q.value(2).isNull()))
+                refused << q.value(0).toLongLong();
         if (!refused.isEmpty()) WithheldThrow(db, refused, QStringLiteral("票据"));
-        db.exec(QStringLiteral("WITH v AS (%1) UPDATE WYZJ SET 发票号码 = v.number, 票据入库单编号 = v.book, 收入 = COALESCE(WYZJ.收入, v.income) FROM v "
-                               "WHERE WYZJ.ZJ_ID = v.zj AND WYZJ.扣缴清单ID = v.line AND WYZJ.ZJ_LX = v.item AND WYZJ.ZJ_JE = v.seen "
-                               "AND WYZJ.ZJ_SKRQ IS NOT NULL AND WYZJ.发票号码 IS NULL")
-                    .arg(v),
-                {rows});
-        if (db.lastAffected() == qsizetype(keys.size())) continue;
         // Another workstation came in between: the rows not on their receipt now (a row on another
         // workstation's receipt is not on this one's).
         QSet<qint64> on;

@@ -18,6 +18,13 @@ QList<RefusedRow> InWithholding(Db& db, const std::vector<qint64>& zjIds);
 QString WithheldText(const QList<RefusedRow>& rows, const QString& action);
 // Throws LedgerError(Withheld) with that text when any of the rows is unpaid in a line.
 void RequireOutsideWithholding(Db& db, const std::vector<qint64>& zjIds, const QString& action);
+// A row a withholding line holds (states::HeldByWithholding) keeps its collection as the batch
+// has it: unpaid, the bank collects it; collected by the bank, its collection is the line's.
+// Every road that changes a row's collection (collects or pre-issues it, puts it on a receipt
+// or takes it off one, sets, moves or clears its collection date or payment method, closes it
+// unpaid, gives it to another payer or item) refuses the rows among `zjIds` so held, in one
+// LedgerError(Withheld) that names each and its batch.
+void RequireNotHeldByBank(Db& db, const std::vector<qint64>& zjIds, const QString& action);
 
 // Links open rows (no collection date, no receipt, in no line) of the amounts seen to the
 // line. Throws Changed naming every row that another workstation took or changed, and

@@ -209,19 +209,28 @@ std::optional<SharingHeader> LoadSharingHeader(Db& db, SharingKind kind, const Q
     return SharingHeaderOf(kind, q);
 }
 
-QList<SharingDetailRow> LoadSharingDetails(Db& db, SharingKind kind, const QString& number) {
+namespace {
+// The details of a record as LoadSharingDetails lists them: the FROM, WHERE and ORDER BY after
+// the columns, its one "?" the record's number.
+QString SharingDetailsOf(SharingKind kind) {
     const SharingKindInfo& k = KindInfo(kind);
     const QString order = NaturalOrderSql(QStringLiteral("COALESCE(d.室, '')"));
+    return IsEstate(kind) ? QStringLiteral(" FROM 小区能耗分摊记录明细 d JOIN FWXZK n ON n.FWXZ_DH = d.性质 WHERE d.记录编号 = ? "
+                                           "ORDER BY %1, d.ID")
+                                .arg(order)
+                          : QStringLiteral(" FROM %1 d WHERE d.记录编号 = ? ORDER BY %2, d.ID").arg(k.detail, order);
+}
+}  // namespace
+
+QList<SharingDetailRow> LoadSharingDetails(Db& db, SharingKind kind, const QString& number) {
     const QString segment = kind == SharingKind::ApartmentLift ? QStringLiteral("d.段号, d.分摊系数") : QStringLiteral("NULL, NULL");
     const QString sql =
-        IsEstate(kind)
-            ? QStringLiteral("SELECT d.ID, d.S_ID, d.ZH_ID, d.ZJ_ID, d.室, d.住户姓名, d.性质, n.FWXZ_XZ, d.项目, d.科目, d.面积, "
-                             "d.分摊量, d.单价, d.分摊金额, NULL, NULL FROM 小区能耗分摊记录明细 d "
-                             "JOIN FWXZK n ON n.FWXZ_DH = d.性质 WHERE d.记录编号 = ? ORDER BY %1, d.ID")
-                  .arg(order)
-            : QStringLiteral("SELECT d.ID, d.S_ID, d.ZH_ID, d.ZJ_ID, d.室, d.住户姓名, NULL, NULL, d.项目, d.科目, d.面积, "
-                             "d.分摊电量, d.电价, d.分摊金额, %3 FROM %1 d WHERE d.记录编号 = ? ORDER BY %2, d.ID")
-                  .arg(k.detail, order, segment);
+        (IsEstate(kind) ? QStringLiteral("SELECT d.ID, d.S_ID, d.ZH_ID, d.ZJ_ID, d.室, d.住户姓名, d.性质, n.FWXZ_XZ, d.项目, d.科目, d.面积, "
+                                         "d.分摊量, d.单价, d.分摊金额, NULL, NULL")
+                        : QStringLiteral("SELECT d.ID, d.S_ID, d.ZH_ID, d.ZJ_ID, d.室, d.住户姓名, NULL, NULL, d.项目, d.科目, d.面积, "
+                                         "d.分摊电量, d.电价, d.分摊金额, %1")
+                              .arg(segment)) +
+        SharingDetailsOf(kind);
     QSqlQuery q = db.exec(sql, {number});
     QList<SharingDetailRow> out;
     while (q.next()) {
@@ -438,15 +447,39 @@ SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind
                     (LoadSharingHeader(db, kind, number) ? QStringLiteral("】已经生成应收！") : QStringLiteral("】已不存在！")),
                 0, {}};
     // Nothing is written when the record is refused or the run stopped: the claim is undone.
-    const QList<SharingDetailRow> details = LoadSharingDetails(db, kind, number);
-    for (const SharingDetailRow& d : details)
+    // The details as LoadSharingDetails lists them, of what billing reads.
+    struct BilledDetail {
+        qint64 id = 0;
+        std::optional<qint64> householdId;
+        QString room, natureCode, item;
+        Money amount;
+    };
+    std::vector<BilledDetail> details;
+    {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT d.ID, d.ZH_ID, d.室, %1, d.项目, d.分摊金额").arg(IsEstate(kind) ? QStringLiteral("d.性质")
+                                                                                                          : QStringLiteral("NULL")) +
+                                  SharingDetailsOf(kind),
+                              {number});
+        while (q.next()) {
+            BilledDetail d;
+            d.id = q.value(0).toLongLong();
+            if (!q.value(1).isNull()) d.householdId = q.value(1).toLongLong();
+            d.room = TextOf(q.value(2));
+            d.natureCode = TextOf(q.value(3));
+            d.item = TextOf(q.value(4));
+            d.amount = Money::FromVariant(q.value(5));
+            details.push_back(std::move(d));
+        }
+    }
+    for (const BilledDetail& d : details)
         if (d.householdId && d.item.section(u' ', 0, 0).isEmpty())
             return {QStringLiteral("分摊记录的收费项目未设置，不能生成应收！请先设置收费项目，再重新分摊。"), 0, {}};
     const ledger::ClosedPeriods periods{ledger::PeriodTest::OfficeMonth(header->office),
                                         ledger::PeriodTest::OfficeMonth(header->office)};
     // The record's lines (vacant rooms' too) add up to its bill at its precision.
     std::vector<Money> amounts;
-    for (const SharingDetailRow& d : details) amounts.push_back(d.amount);
+    amounts.reserve(details.size());
+    for (const BilledDetail& d : details) amounts.push_back(d.amount);
     const int decimals = kPrecisionCaptions.indexOf(header->precision);
     try {
         ledger::RequireSharesAddUp(header->fee, amounts, decimals < 0 ? 2 : decimals,
@@ -461,7 +494,7 @@ SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind
     // in a fixed number of statements, and the lines are linked in one more.
     std::vector<ledger::HouseholdShare> shares;
     QList<qint64> lineIds;
-    for (const SharingDetailRow& d : details) {
+    for (const BilledDetail& d : details) {
         if (!d.householdId) {
             out.vacant << d.room;
             continue;
@@ -479,7 +512,8 @@ SharingBilling BillSharingRecord(Db& db, const ledger::Actor& actor, SharingKind
                         .arg(k.detail, KeyPairsSelect(db.dialect())),
                     {KeyPairsValue(links)});
         } else {
-            // SQLite would join the list without an index: one prepared statement a line.
+            // One prepared statement a line: cheaper on SQLite than reading the pairs out of a
+            // JSON text.
             db.execEachRow(QStringLiteral("UPDATE %1 SET ZJ_ID = ? WHERE ID = ? AND ZJ_ID IS NULL").arg(k.detail),
                            int(lineIds.size()),
                            [&](int i, QVariantList& params) { params << receivables[size_t(i)] << lineIds[i]; });

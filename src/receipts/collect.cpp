@@ -4,9 +4,11 @@
 #include "ledger/receipts.h"
 #include "ledger/withholding.h"
 #include "common/db.h"
+#include "common/key_list.h"
 #include "common/rights.h"
 #include "common/screens.h"
 #include "common/values.h"
+#include <QSet>
 #include <QSqlQuery>
 #include <map>
 #include <algorithm>
@@ -46,14 +48,18 @@ std::vector<qint64> CollectTickedIds(const CollectRequest& req) {
     return ids;
 }
 
-// The receivables among `ids` that are no longer open, or are the bank's to collect.
+// The receivables among `ids` that are no longer open, or are the bank's to collect: the
+// open ones read in one statement.
 std::vector<qint64> CollectClosedReceivables(Db& db, const std::vector<qint64>& ids) {
+    QSet<qint64> open;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID FROM WYZJ WHERE ") + KeyListIn(db.dialect(), QStringLiteral("ZJ_ID")) +
+                              QStringLiteral(" AND ") + ledger::states::OpenReceivable() + QStringLiteral(" AND ") +
+                              ledger::states::OutsideWithholding(),
+                          {KeyListValue(db.dialect(), QList<qint64>(ids.begin(), ids.end()))});
+    while (q.next()) open.insert(q.value(0).toLongLong());
     std::vector<qint64> closed;
     for (qint64 id : ids)
-        if (!db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE ZJ_ID = ? AND ") + ledger::states::OpenReceivable() +
-                           QStringLiteral(" AND ") + ledger::states::OutsideWithholding(),
-                       {id}))
-            closed.push_back(id);
+        if (!open.contains(id)) closed.push_back(id);
     return closed;
 }
 

@@ -8,6 +8,7 @@
 #include "common/year_month.h"
 #include "ledger/receivables.h"
 #include "ledger/states.h"
+#include "ledger/withholding.h"
 #include "receivables/ledger.h"
 #include <QDate>
 #include <QRegularExpression>
@@ -246,6 +247,8 @@ SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableReques
         if (err.reason() == ledger::Refusal::ClosedPeriod) return closed(QStringLiteral("该月已封帐,不能处理!"), false);
         if (err.reason() == ledger::Refusal::FractionOfFen || err.reason() == ledger::Refusal::Invariant)
             return refuse(err.text(), AdjustField::Amount);
+        // A row a bank withholding batch holds: the ledger's words name it and its batch.
+        if (err.reason() == ledger::Refusal::Withheld) return refuse(err.text(), AdjustField::None);
         return refuse(err.reason() == ledger::Refusal::Gone ? kReceivableGoneText : kReceivableChangedText,
                       AdjustField::None);
     }
@@ -298,7 +301,9 @@ DeleteReceivableResult DeleteAdjustmentReceivable(Db& db, const DeleteReceivable
         ledger::Remove(db, ledger::Actor::At({}, {}, req.deptCode), *row,
                        {ledger::PeriodTest::DeptMonthAtOrAfter(req.deptCode), ledger::PeriodTest::DeptDate(req.deptCode)});
     } catch (const ledger::LedgerError& e) {
-        res.message = e.reason() == ledger::Refusal::Gone ? kReceivableGoneText : kReceivableChangedText;
+        res.message = e.reason() == ledger::Refusal::Gone       ? kReceivableGoneText
+                      : e.reason() == ledger::Refusal::Withheld ? e.text()
+                                                                : kReceivableChangedText;
         return res;
     }
     tx.commit();
@@ -355,6 +360,23 @@ BatchResult AdjRunBatch(Db& db, const ledger::Actor& actor, const QString& offic
             return stop(QStringLiteral("已经收过款的应收金额不能调整！"), QStringLiteral("提醒"));
         stored << s;
     }
+    // The rows a bank withholding batch holds, named together: their collection is the bank's.
+    if (kind == AdjBatchKind::Date) {
+        std::vector<qint64> ids;
+        for (const AdjustmentRow& s : stored)
+            if (s.zjId != 0) ids.push_back(s.zjId);
+        try {
+            ledger::RequireNotHeldByBank(db, ids, QStringLiteral("修改收款日期"));
+        } catch (const ledger::LedgerError& e) {
+            for (int i = 0; i < stored.size() && res.stoppedAt < 0; ++i)
+                if (stored[i].zjId == e.ids().value(0)) {
+                    res.stoppedAt = i;
+                    res.stoppedRow = stored[i];
+                }
+            res.message = e.text();
+            return res;
+        }
+    }
     // Tested above with the screen's words; the ledger tests the office's closed month
     // again on each row's month, its collection date and the new date.
     const ledger::ClosedPeriods periods{ledger::PeriodTest::OfficeMonth(officeCode),
@@ -372,7 +394,10 @@ BatchResult AdjRunBatch(Db& db, const ledger::Actor& actor, const QString& offic
             }
         } catch (const ledger::LedgerError& e) {
             res.stoppedAt = i;
-            res.message = e.reason() == ledger::Refusal::FractionOfFen ? e.text() : kReceivableChangedText;
+            res.stoppedRow = s;
+            res.message = e.reason() == ledger::Refusal::FractionOfFen || e.reason() == ledger::Refusal::Withheld
+                              ? e.text()
+                              : kReceivableChangedText;
             return res;
         }
     }

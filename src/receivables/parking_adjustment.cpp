@@ -185,6 +185,7 @@ ParkingSaveResult SaveParkingReceivable(Db& db, const ParkingSaveRequest& req) {
         }
         if (err.reason() == ledger::Refusal::FractionOfFen || err.reason() == ledger::Refusal::Invariant)
             return refuse(err.text(), AdjustField::Amount);
+        if (err.reason() == ledger::Refusal::Withheld) return refuse(err.text(), AdjustField::None);
         return refuse(err.reason() == ledger::Refusal::Gone ? kReceivableGoneText : kReceivableChangedText,
                       AdjustField::None);
     }
@@ -222,8 +223,8 @@ ParkingDeleteResult DeleteParkingReceivable(Db& db, const ledger::Actor& actor, 
         if (!row) throw ledger::LedgerError(ledger::Refusal::Gone, kReceivableGoneText);
         ledger::Remove(db, actor, *row,
                        {ledger::PeriodTest::DeptMonthAtOrAfter(actor.deptCode), ledger::PeriodTest::DeptDate(actor.deptCode)});
-    } catch (const ledger::LedgerError&) {
-        res.message = kReceivableChangedText;
+    } catch (const ledger::LedgerError& e) {
+        res.message = e.reason() == ledger::Refusal::Withheld ? e.text() : kReceivableChangedText;
         return res;
     }
     tx.commit();
@@ -266,8 +267,8 @@ BatchResult BatchSetParkingCollectionDate(Db& db, const ledger::Actor& actor, co
         try {
             ledger::SetCollectionDate(db, actor, s.zjId, s.collected, date,
                                       {ledger::PeriodTest::OfficeMonth(officeCode), ledger::PeriodTest::OfficeMonth(officeCode)});
-        } catch (const ledger::LedgerError&) {
-            res.message = kReceivableChangedText;
+        } catch (const ledger::LedgerError& e) {
+            res.message = e.reason() == ledger::Refusal::Withheld ? e.text() : kReceivableChangedText;
             return res;
         }
         written << s.zjId;

@@ -1,4 +1,5 @@
 #include "settlement/settlement.h"
+#include <QHash>
 #include "common/staff.h"
 #include "common/db.h"
 #include "common/rights.h"
@@ -287,6 +288,13 @@ QString CheckSettlementRows(Db& db, const SettlementRun& run) {
     if (run.receipt && DeptDateLock(db, run.actor.deptCode, run.receipt->collectDate.toString(QStringLiteral("yyyy-MM-dd"))))
         return kCollectDateClosedText;
     const QString office = HouseholdOfficeCode(db, run.householdId);
+    // Each month asked once: a household's items share their months.
+    QHash<QString, bool> closedMonths;
+    auto monthClosed = [&](const QString& month) {
+        auto found = closedMonths.constFind(month);
+        if (found == closedMonths.constEnd()) found = closedMonths.insert(month, SettleMonthClosed(db, office, month));
+        return *found;
+    };
     for (const SettlementRow& row : run.rows) {
         switch (row.action) {
         case SettlementAction::Collect:
@@ -306,7 +314,7 @@ QString CheckSettlementRows(Db& db, const SettlementRun& run) {
             if (!row.refundedOn.isEmpty())
                 return QStringLiteral("应收（%1）已于%2退款，不能再结账处理，请先在应收帐款调整中核对。")
                     .arg(SettleRowText(row), row.refundedOn);
-            if (SettleMonthClosed(db, office, row.month)) return SettleClosedRowText(row);
+            if (monthClosed(row.month)) return SettleClosedRowText(row);
             break;
         default: break;
         }

@@ -11,16 +11,20 @@
 #include "common/to_excel_form.h"
 #include "support/commit_faults.h"
 #include "support/keys.h"
+#include "support/lock_wait_clerk.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 // The department's cashier on the demo estate in December 2026, keyboard only: an income
 // voucher gathered and confirmed, submitted; November's voucher voided; the month's transfer
@@ -230,6 +234,89 @@ TEST_F(VoucherClerk, AVoucherWhoseCommitFailsSaysWhatTheDatabaseHolds) {
             EXPECT_EQ(count(booked), before + (fault.stored ? (transfer ? 1 : 9) : 0));
         }
     }
+}
+
+// Another workstation is saving a voucher with the next number, not yet committed: 确定 waits
+// for it with the window live, saying what it waits for; 取消 leaves nothing saved, in words;
+// 确定 again goes on by itself once the other's save is undone, and takes the number.
+TEST_F(VoucherClerk, ASaveMeetingAnotherWorkstationsVoucherWaitsLiveAndInWords) {
+    frm收入凭证 f(db());
+    f.ImageCombo1->setCurrentIndex(f.ImageCombo1->findText("现金"));
+    f.Command2_Click();
+    ASSERT_TRUE(f.Command3->isEnabled()) << ui.lastText().toStdString();
+    auto other = openSecond();
+    EndsItselfAfterTheBound(*other);
+    std::optional<Transaction> saving(std::in_place, *other);
+    other->exec("INSERT INTO 收入凭证 (凭证编号, 流水号, 收款部门编号) VALUES ('I202612000002', 2, 'D01')");
+    const QString file = isPostgres() ? QString() : QFileInfo(db().spec().database).fileName();
+    const QString holder = LocalHolderWords(*other);
+    const QString words = LockWaitText(kIncomeVoucherSaveWait, holder, file, 0, 0).section(u'\n', 0, 0);
+    const char* booked = "票据 WHERE 收款凭证编号 LIKE 'I202612%'";
+    {
+        LockWaitClerk clerk([&](QDialog* box, const QString& w) {
+            if (w.section(u'\n', 0, 0) != words) return false;
+            LockWaitClerk::cancel(box);
+            return true;
+        });
+        f.Command3_Click();
+        EXPECT_TRUE(clerk.acted()) << clerk.words().join('|').toStdString();
+        EXPECT_GT(clerk.ticksWhileShown(), 0);
+    }
+    EXPECT_EQ(ui.lastText(), "凭证保存失败，请重新保存\n" +
+                                 LockWaitEndedText(kIncomeVoucherSaveWait, holder, file, true, kLockWaitBoundMs / 1000));
+    EXPECT_EQ(count(booked), 0);
+    ASSERT_TRUE(f.Command3->isEnabled());
+    ui.clear();
+    {
+        LockWaitClerk clerk([&](QDialog*, const QString& w) {
+            if (w.section(u'\n', 0, 0) != words) return false;
+            saving->rollback();
+            return true;
+        });
+        f.Command3_Click();
+        EXPECT_TRUE(clerk.acted()) << clerk.words().join('|').toStdString();
+    }
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    EXPECT_GT(listRowOf(f, "I202612000002"), 0);
+    EXPECT_EQ(count("票据 WHERE 收款凭证编号 = 'I202612000002'"), 9);
+}
+
+// PostgreSQL: the first 确定's COMMIT never reaches the server, whose session stays in its
+// transaction as for a workstation the network lost: the second 确定 waits for that session with
+// the window live, naming where it comes from, and 取消 saves nothing more, in words. Once the
+// server has ended the session (undone), 确定 saves the voucher.
+TEST_F(VoucherClerk, ASecondSaveWaitsLiveForTheSessionOfALostConnection) {
+    if (!isPostgres()) GTEST_SKIP() << "a session the network lost is the server's";
+    frm收入凭证 f(db());
+    f.ImageCombo1->setCurrentIndex(f.ImageCombo1->findText("现金"));
+    f.Command2_Click();
+    ASSERT_TRUE(f.Command3->isEnabled()) << ui.lastText().toStdString();
+    const char* booked = "票据 WHERE 收款凭证编号 LIKE 'I202612%'";
+    auto second = openSecond();
+    const QString holder = LocalHolderWords(*second);
+    {
+        LostCommitAnswer lost(db(), *second, LostCommitAnswer::Outcome::Pending);
+        EndsItselfAfterTheBound(db());  // the session to be lost
+        f.Command3_Click();
+        ASSERT_EQ(ui.lastText(), kCommitUnknownText);
+        ui.clear();
+        const QString words = LockWaitText(kIncomeVoucherSaveWait, holder, {}, 0, 0).section(u'\n', 0, 0);
+        LockWaitClerk clerk([&](QDialog* box, const QString& w) {
+            if (w.section(u'\n', 0, 0) != words) return false;
+            LockWaitClerk::cancel(box);
+            return true;
+        });
+        f.Command3_Click();
+        EXPECT_TRUE(clerk.acted()) << clerk.words().join('|').toStdString();
+        EXPECT_GT(clerk.ticksWhileShown(), 0);
+        EXPECT_EQ(ui.lastText(), "凭证保存失败，请重新保存\n" +
+                                     LockWaitEndedText(kIncomeVoucherSaveWait, holder, {}, true, kLockWaitBoundMs / 1000));
+    }
+    EXPECT_EQ(count(booked), 0);
+    ui.clear();
+    f.Command3_Click();
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    EXPECT_EQ(count("票据 WHERE 收款凭证编号 = 'I202612000002'"), 9);
 }
 
 TEST_F(VoucherClerk, RefusesToGatherWithoutAMethodAndChecksTheDateRange) {

@@ -4,6 +4,7 @@
 #include "app/login_form.h"
 #include "common/db.h"
 #include "common/schema.h"
+#include "support/db_fixture.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -31,7 +32,7 @@ struct EmptyDatabase {
             spec.database = QStringLiteral("postgres");
             admin = Db::Open(spec, QStringLiteral("tv_two_starts_admin"));
             spec.database = QStringLiteral("tvt_%1_twostarts").arg(QCoreApplication::applicationPid());
-            admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(spec.database));
+            DropTestDatabase(*admin, spec.database);
             admin->exec(QStringLiteral("CREATE DATABASE %1").arg(spec.database));
             connectionText = QStringLiteral("Password=;User ID=%1;Initial Catalog=%2;Data Source=%3:%4")
                                  .arg(spec.user, spec.database, spec.host)
@@ -45,7 +46,7 @@ struct EmptyDatabase {
     ~EmptyDatabase() {
         if (admin) {
             try {
-                admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(spec.database));
+                DropTestDatabase(*admin, spec.database);  // with the query login the start made
             } catch (const DbError&) {
             }
         }

@@ -4,11 +4,21 @@
 #include "collection/bank_file.h"
 #include "collection/bank_withholding.h"
 #include "collection/bank_withholding_form.h"
+#include "support/lock_wait_clerk.h"
+#include "support/widgets.h"
+#include "common/clock.h"
+#include <QTreeWidget>
 #include "support/zip_parts.h"
 #include "withholding_fixture.h"
+#include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QSqlDriver>
+#include <QThread>
+#include <atomic>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -21,6 +31,64 @@ QByteArray BankFilesRead(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
+
+// An export of another workstation, on a thread and a connection of its own. On SQLite it can
+// stop inside its write transaction as it records its file, until release(); its waits for the
+// file's lock are counted.
+class ExportElsewhere {
+public:
+    ExportElsewhere(const ConnectionSpec& spec, const QString& number, const QString& folder, bool stopInside)
+        : stopInside_(stopInside) {
+        static std::atomic<int> exports{0};
+        const QString name = QStringLiteral("tv_export_elsewhere_%1").arg(++exports);
+        thread_.reset(QThread::create([this, spec, number, folder, name] {
+            try {
+                std::unique_ptr<Db> own = Db::Open(spec, name);
+                sqlite3* h = nullptr;
+                if (own->dialect().isPostgres()) {
+                    pid = own->scalar("SELECT pg_backend_pid()").toLongLong();
+                } else {
+                    h = *static_cast<sqlite3* const*>(own->raw().driver()->handle().constData());
+                    sqlite3_busy_handler(h, &ExportElsewhere::busy, this);
+                    if (stopInside_) sqlite3_update_hook(h, &ExportElsewhere::updated, this);
+                }
+                result = ExportBankFile(*own, number, "898", "10704", folder, "1002", QDateTime(QDate(2024, 4, 21), QTime(9, 31)),
+                                        [](const QString&) { return true; });
+                if (h) sqlite3_update_hook(h, nullptr, nullptr);
+            } catch (const DbError& e) {
+                failure = e.text();
+            }
+            done = true;
+        }));
+        thread_->start();
+    }
+    ~ExportElsewhere() {
+        release();
+        thread_->wait();
+    }
+    void release() { go_.release(); }
+    std::atomic<bool> done{false}, inside{false}, waitedForFile{false};
+    std::atomic<qint64> pid{0};
+    BankExportResult result;
+    QString failure;
+
+private:
+    static int busy(void* self, int tries) {
+        static_cast<ExportElsewhere*>(self)->waitedForFile = true;
+        if (tries >= kEventWaitMs) return 0;
+        sqlite3_sleep(1);
+        return 1;
+    }
+    static void updated(void* self, int, const char*, const char* table, sqlite3_int64) {
+        auto* e = static_cast<ExportElsewhere*>(self);
+        if (e->inside || QString::fromUtf8(table) != QStringLiteral("业主银行扣缴单")) return;
+        e->inside = true;
+        e->go_.tryAcquire(1, kEventWaitMs);
+    }
+    bool stopInside_;
+    QSemaphore go_;
+    std::unique_ptr<QThread> thread_;
+};
 }  // namespace
 
 class BankFolder : public WithholdingTest {
@@ -298,6 +366,119 @@ TEST_F(BankFolder, TwoExportsTakingTurnsKeepEachOthersFiles) {
     EXPECT_EQ(firstFen(file("898_S0220240421_00001.xlsx")), "13000");
     EXPECT_EQ(firstFen(file("898_S0220240421_00002.xlsx")), "12000");
     EXPECT_EQ(firstFen(file("898_S0220240421_00003.xlsx")), "14000");
+}
+
+// Two workstations export at once: the second meets the first's turn while the first, inside
+// it, records the file it has chosen, and waits; then it takes the next name. Without the turn both
+// would record one file, and one batch's lines would never reach the bank. On PostgreSQL the first
+// stops at its batch's row, which a third workstation holds; on SQLite inside its write
+// transaction, which is the turn there.
+TEST_F(BankFolder, TheSecondOfTwoExportsAtOnceWaitsForTheFirstsTurn) {
+    due(zh1_, "01", "202403", "120");
+    due(zh1_, "01", "202404", "130");
+    const QString march = batchOf("202403"), april = batchOf("202404");
+    auto watch = openSecond();
+    const auto waitsForALock = [&](qint64 pid) {
+        return pid != 0 && watch->exists("SELECT 1 FROM pg_stat_activity WHERE pid = ? AND wait_event_type = 'Lock'", {pid});
+    };
+    std::optional<ExportElsewhere> first, second;  // ended after the holder lets go
+    auto holder = openSecond();
+    EndsItselfAfterTheBound(*holder);
+    std::optional<Transaction> gate;
+    if (isPostgres()) {
+        gate.emplace(*holder);
+        holder->exec("SELECT 扣缴单编号 FROM 业主银行扣缴单 WHERE 扣缴单编号 = ? FOR UPDATE", {march});
+    }
+    first.emplace(db().spec(), march, folder, !isPostgres());
+    ASSERT_TRUE(WaitFor([&] { return first->done || (isPostgres() ? waitsForALock(first->pid) : first->inside.load()); }));
+    ASSERT_FALSE(first->done) << first->failure.toStdString() << first->result.message.toStdString();
+    second.emplace(db().spec(), april, folder, false);
+    EXPECT_TRUE(WaitFor([&] { return second->done || (isPostgres() ? waitsForALock(second->pid) : second->waitedForFile.load()); }));
+    EXPECT_FALSE(second->done) << "the second export did not wait for the first's turn";
+    if (gate) gate->rollback();
+    first->release();
+    ASSERT_TRUE(WaitFor([&] { return first->done && second->done; }));
+    ASSERT_TRUE(first->result.ok) << first->failure.toStdString() << first->result.message.toStdString();
+    ASSERT_TRUE(second->result.ok) << second->failure.toStdString() << second->result.message.toStdString();
+    EXPECT_EQ(first->result.path, QDir::toNativeSeparators(file("898_S0220240421_00001.xlsx")));
+    EXPECT_EQ(second->result.path, QDir::toNativeSeparators(file("898_S0220240421_00002.xlsx")));
+    EXPECT_EQ(LoadBatch(db(), march)->fileName, first->result.path);
+    EXPECT_EQ(LoadBatch(db(), april)->fileName, second->result.path);
+    EXPECT_EQ(files(), (QStringList{"898_S0220240421_00001.xlsx", "898_S0220240421_00002.xlsx"}));
+    EXPECT_EQ(firstFen(file("898_S0220240421_00001.xlsx")), "12000");
+    EXPECT_EQ(firstFen(file("898_S0220240421_00002.xlsx")), "13000");
+}
+
+// Another workstation holds the bank files' turn (an export of its own under way, or one whose
+// workstation the network lost): 导出 waits for it with the window live and says so; 取消 leaves
+// the batch unexported and the folder as it was, in words, and the clerk's answer about a file of
+// the bank's name is asked once however often the export is tried; the export goes on by itself
+// once the other's turn ends. Opening the screen meanwhile does not wait at all: what cut-short
+// exports left stays for the next export.
+TEST_F(BankFolder, AnExportWaitsLiveForAnotherWorkstationsTurnAndTheScreenOpensAtOnce) {
+    due(zh1_, "01", "202403", "120");
+    const QString number = batchOf("202403");
+    db().exec("UPDATE 设置管理处 SET 银联账号 = '898', 代收业务类型 = '10704' WHERE GYD_DH = '01'");
+    auto other = openSecond();
+    EndsItselfAfterTheBound(*other);
+    std::optional<Transaction> turn(std::in_place, *other);
+    // As an export takes it; on SQLite the write transaction holds the whole file.
+    if (isPostgres()) other->exec("SELECT GYD_DH FROM 设置管理处 ORDER BY GYD_DH FOR UPDATE");
+    const QString leftover = file(BankLeftoverName(db(), "898_S0220240420_00007.xlsx", false));
+    BankFilesWrite(leftover, "cut short");
+    BankFilesWrite(file("898_S0220240421_00001.xlsx"), "stray");
+    SetFixedClock(QDateTime(QDate(2024, 4, 21), QTime(9, 30)));
+    frm银行扣缴处理 f(db());
+    f.bankFolder = folder;
+    f.show();
+    EXPECT_TRUE(QFileInfo::exists(leftover));
+    EXPECT_NO_THROW(other->exec("SELECT 1")) << "the other's turn was ended meanwhile";
+    f.Text1->setText("2024");
+    f.Combo1->setCurrentIndex(0);
+    f.Combo1_Click();
+    QTreeWidgetItem* node = FindNodeByKey(f.TreeView1, "D" + number);
+    ASSERT_TRUE(node);
+    f.TreeView1->setCurrentItem(node);
+    f.TreeView1_NodeClick(node);
+    ASSERT_TRUE(f.Command2->isEnabled());
+
+    const QString file = isPostgres() ? QString() : QFileInfo(db().spec().database).fileName();
+    const QString holder = LocalHolderWords(*other);
+    const QString words = LockWaitText(kBankExportWait, holder, file, 0, 0).section(u'\n', 0, 0);
+    const QString question = BankFileReplaceQuestion(this->file("898_S0220240421_00001.xlsx"));
+    ui.clear();
+    {
+        LockWaitClerk clerk([&](QDialog* box, const QString& w) {
+            if (w.section(u'\n', 0, 0) != words) return false;
+            LockWaitClerk::cancel(box);
+            return true;
+        });
+        f.Command2_Click();
+        EXPECT_TRUE(clerk.acted()) << clerk.words().join('|').toStdString();
+        EXPECT_GT(clerk.ticksWhileShown(), 0);
+    }
+    EXPECT_EQ(ui.lastText(), LockWaitEndedText(kBankExportWait, holder, file, true, kLockWaitBoundMs / 1000));
+    EXPECT_EQ(LoadBatch(db(), number)->state(), WithholdingBatchState::NotExported);
+    EXPECT_EQ(BankFilesRead(this->file("898_S0220240421_00001.xlsx")), "stray");
+    EXPECT_TRUE(QFileInfo::exists(leftover));
+    EXPECT_EQ(files().size(), 2) << files().join(' ').toStdString();
+
+    ui.clear();
+    {
+        LockWaitClerk clerk([&](QDialog*, const QString& w) {
+            if (w.section(u'\n', 0, 0) != words) return false;
+            turn->rollback();
+            return true;
+        });
+        f.Command2_Click();
+        EXPECT_TRUE(clerk.acted()) << clerk.words().join('|').toStdString();
+    }
+    ASSERT_FALSE(ui.messages.isEmpty());
+    EXPECT_EQ(ui.texts().count(question), 1) << ui.texts().join('|').toStdString();
+    EXPECT_TRUE(ui.lastText().startsWith("文件导出成功，文件保存为")) << ui.lastText().toStdString();
+    EXPECT_EQ(LoadBatch(db(), number)->state(), WithholdingBatchState::AwaitingConfirmation);
+    EXPECT_EQ(firstFen(this->file("898_S0220240421_00001.xlsx")), "12000");
+    EXPECT_FALSE(QFileInfo::exists(leftover));  // the export settled it
 }
 
 // A reply whose package names its sheet twice (the first part saying withheld, the second

@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(OneAfterTheOtherAndAtOnce, WithholdingTaxTwice, ::testi
 // The batch's receipts saved together, as the print screen hands them back: both written whole,
 // each holding its rows (none of them in the list of rows no receipt holds); a number another
 // workstation used meanwhile, or a row invoiced meanwhile, refuses the whole group in words and
-// writes nothing.
+// writes nothing. Saved a receipt a step, the refusal of the second step undoes the first.
 TEST_F(WithholdingTax, TheReceiptsOfAGroupAreSavedWholeOrNotAtAll) {
     const auto numbered = [&] {
         std::vector<BulkPrintRecord> records =
@@ -307,30 +307,33 @@ TEST_F(WithholdingTax, TheReceiptsOfAGroupAreSavedWholeOrNotAtAll) {
          },
          "已被其他工作站收款、修改或加入其它扣缴单"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Transaction undone(db());
-        const std::vector<BulkPrintRecord> records = numbered();
-        ASSERT_EQ(records.size(), 2u);
-        c.meanwhile(records);
-        const QString refusal = SaveGroupingReceipts(db(), lines, records, kBankDay.toString(Qt::ISODate), "01", actorOn(kBankDay));
-        if (!c.refusal) {
-            EXPECT_EQ(refusal, "");
-            EXPECT_EQ(count("WYZJ WHERE 票据入库单编号 = 'P1'"), 4);
-            EXPECT_EQ(count("票据 WHERE 入库单编号 = 'P1' AND 收款日期 = ? AND 开票日期 = ?",
-                            {kBankDay.toString(Qt::ISODate), kBankDay.toString(Qt::ISODate)}),
-                      2);
-            EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'P1'"), 3);
-            EXPECT_EQ(count("tv_holding_receipts WHERE 入库单编号 = 'P1'"), 2);
-            EXPECT_EQ(count("tv_unheld_collections"), 0);
-            EXPECT_EQ(dayTax().summaryAmount.toString(2), "336.50");
-            continue;
+    for (const size_t step : {kGroupingReceiptsAStep, size_t(1)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, %2 a step").arg(QString::fromUtf8(c.name)).arg(step).toStdString());
+            Transaction undone(db());
+            const std::vector<BulkPrintRecord> records = numbered();
+            ASSERT_EQ(records.size(), 2u);
+            c.meanwhile(records);
+            const QString refusal =
+                SaveGroupingReceipts(db(), lines, records, kBankDay.toString(Qt::ISODate), "01", actorOn(kBankDay), step);
+            if (!c.refusal) {
+                EXPECT_EQ(refusal, "");
+                EXPECT_EQ(count("WYZJ WHERE 票据入库单编号 = 'P1'"), 4);
+                EXPECT_EQ(count("票据 WHERE 入库单编号 = 'P1' AND 收款日期 = ? AND 开票日期 = ?",
+                                {kBankDay.toString(Qt::ISODate), kBankDay.toString(Qt::ISODate)}),
+                          2);
+                EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'P1'"), 3);
+                EXPECT_EQ(count("tv_holding_receipts WHERE 入库单编号 = 'P1'"), 2);
+                EXPECT_EQ(count("tv_unheld_collections"), 0);
+                EXPECT_EQ(dayTax().summaryAmount.toString(2), "336.50");
+                continue;
+            }
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal)) && refusal.endsWith("本组票据未保存")) << refusal.toStdString();
+            EXPECT_EQ(count("WYZJ WHERE 票据入库单编号 = 'P1'"), 0);
+            EXPECT_EQ(count("票据 WHERE 入库单编号 = 'P1' AND 收款日期 IS NOT NULL"), 0);
+            EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'P1'"), 0);
+            EXPECT_EQ(count("tv_holding_receipts WHERE 入库单编号 = 'P1'"), 0);
         }
-        EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal)) && refusal.endsWith("本组票据未保存")) << refusal.toStdString();
-        EXPECT_EQ(count("WYZJ WHERE 票据入库单编号 = 'P1'"), 0);
-        EXPECT_EQ(count("票据 WHERE 入库单编号 = 'P1' AND 收款日期 IS NOT NULL"), 0);
-        EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'P1'"), 0);
-        EXPECT_EQ(count("tv_holding_receipts WHERE 入库单编号 = 'P1'"), 0);
     }
 }
 

@@ -9,7 +9,12 @@
 #include "lost_commit.h"
 #include <QApplication>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlRecord>
+#include <libpq-fe.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 class DbLayer : public DbTest {
 protected:
@@ -781,6 +786,76 @@ TEST_F(DbLayer, StatementsRunAgainArePreparedOnceAndFollowTheirTables) {
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
+// A statement kept prepared lets its read go as soon as its caller has what it wanted: the
+// connection then sees what another workstation wrote since, in every statement. A read still
+// being walked keeps its own rows while its text runs again inside the walk and the connection
+// writes in between.
+TEST_F(DbLayer, AKeptStatementHoldsNoReadOpenAndServesAReadWithinItsOwnWalk) {
+    db().exec("INSERT INTO 楼表 (管理处) VALUES ('05'), ('06')");
+    const QString first = "SELECT 管理处 FROM 楼表 WHERE 管理处 >= ? ORDER BY 管理处";
+    EXPECT_EQ(db().scalar(first, {"0"}).toString(), "05");  // the first of two rows
+    openSecond()->exec("INSERT INTO 楼表 (管理处) VALUES ('04')");
+    EXPECT_EQ(count("楼表 WHERE 管理处 >= ?", {"0"}), 3);
+    EXPECT_EQ(db().scalar(first, {"0"}).toString(), "04");
+
+    QStringList outer, inner;
+    {
+        QSqlQuery walk = db().exec(first, {"0"});
+        while (walk.next()) {
+            outer << walk.value(0).toString();
+            if (outer.size() == 1) {
+                db().exec("INSERT INTO 楼表 (管理处) VALUES (?)", {"03"});
+                QSqlQuery again = db().exec(first, {"0"});
+                while (again.next()) inner << again.value(0).toString();
+            }
+        }
+    }
+    EXPECT_EQ(inner, (QStringList{"03", "04", "05", "06"}));
+    EXPECT_EQ(outer.mid(0, 3), (QStringList{"04", "05", "06"}));
+    EXPECT_EQ(db().scalar(first, {"0"}).toString(), "03");
+    EXPECT_EQ(db().exec("UPDATE 楼表 SET 管理处 = ? WHERE 管理处 = ?", {"07", "03"}).numRowsAffected(), 1);
+    EXPECT_EQ(db().lastAffected(), 1);
+}
+
+// A statement that fails inside a save is undone with it (or with its savepoint), and the
+// same statements go on saving what they are given.
+TEST_F(DbLayer, AStatementThatFailsInASaveLeavesItsTextUsableAfterTheRollback) {
+    db().exec("CREATE TABLE 测试唯一 (k TEXT UNIQUE, n INTEGER)");
+    const QString add = "INSERT INTO 测试唯一 (k, n) VALUES (?, ?)";
+    const QString rows = "SELECT k, n FROM 测试唯一 WHERE n >= ? ORDER BY k";
+    auto stored = [&] {
+        QStringList out;
+        for (QSqlQuery q = db().exec(rows, {0}); q.next();) out << q.value(0).toString() + q.value(1).toString();
+        return out;
+    };
+    {
+        Transaction t(db());
+        db().exec(add, {"a", 1});
+        EXPECT_EQ(stored(), QStringList{"a1"});
+        {
+            Transaction part(db());
+            try {
+                db().exec(add, {"a", 2});
+                ADD_FAILURE() << "a second a was stored";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.isUniqueViolation()) << e.text().toStdString();
+            }
+        }
+        db().exec(add, {"b", 3});
+        t.commit();
+    }
+    EXPECT_EQ(stored(), (QStringList{"a1", "b3"}));
+    {
+        Transaction t(db());
+        db().exec(add, {"c", 4});
+        EXPECT_THROW(db().exec(add, {"b", 5}), DbError);
+    }
+    EXPECT_EQ(stored(), (QStringList{"a1", "b3"}));
+    db().exec(add, {"c", 6});
+    EXPECT_EQ(stored(), (QStringList{"a1", "b3", "c6"}));
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
 // The program's PostgreSQL sessions do not compile their statements (JIT), whatever the
 // server or the database says.
 TEST_F(DbLayer, NewConnectionsDoNotCompileStatements) {
@@ -790,4 +865,40 @@ TEST_F(DbLayer, NewConnectionsDoNotCompileStatements) {
     EXPECT_EQ(fresh->scalar("SHOW jit").toString(), "off");
     fresh->reconnect();
     EXPECT_EQ(fresh->scalar("SHOW jit").toString(), "off");
+}
+
+// A workstation the network lost (a cable pulled, a laptop asleep) is found within about a minute
+// from both ends: the keepalives and the user timeout are on the program's socket and on the
+// server's end of its session, also once the connection is opened again, and the session names
+// the program and the workstation for the others' words.
+TEST_F(DbLayer, KeepalivesReachBothEndsOfTheConnection) {
+    if (!isPostgres()) GTEST_SKIP() << "an SQLite file has no network";
+    ASSERT_FALSE(db().scalar("SELECT inet_client_addr()").isNull()) << "the test server is to be reached over TCP, as scripts/test does";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "opened" : "opened again");
+        const QVariant h = db().raw().driver()->handle();
+        ASSERT_TRUE(h.isValid());
+        PGconn* conn = *static_cast<PGconn* const*>(h.constData());
+        const int fd = PQsocket(conn);
+        ASSERT_GE(fd, 0);
+        const auto option = [fd](int level, int name) {
+            int value = -1;
+            socklen_t size = sizeof value;
+            return getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+        };
+        EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPIDLE), kKeepaliveIdleSeconds);
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), kKeepaliveIntervalSeconds);
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPCNT), kKeepaliveCount);
+        EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), kTcpUserTimeoutMs);
+        EXPECT_EQ(db().scalar("SHOW tcp_keepalives_idle").toString(), QString::number(kKeepaliveIdleSeconds));
+        EXPECT_EQ(db().scalar("SHOW tcp_keepalives_interval").toString(), QString::number(kKeepaliveIntervalSeconds));
+        EXPECT_EQ(db().scalar("SHOW tcp_keepalives_count").toString(), QString::number(kKeepaliveCount));
+        EXPECT_EQ(db().scalar("SHOW tcp_user_timeout").toString(), QString::number(kTcpUserTimeoutMs));
+        EXPECT_EQ(db().scalar("SELECT application_name FROM pg_stat_activity WHERE pid = pg_backend_pid()").toString(),
+                  ConnectionApplicationName());
+        EXPECT_EQ(db().scalar("SHOW jit").toString(), "off");  // set beside them
+        db().reconnect();
+    }
+    EXPECT_TRUE(ConnectionApplicationName().startsWith("Tenvara "));
 }

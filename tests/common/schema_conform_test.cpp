@@ -3,6 +3,7 @@
 // notation counted, one that could move money recorded row by row), what none brings is left and
 // named, a register moves with what refers to it, and the database keeps the form afterwards.
 // The hostile values are this file's own, written as another program writes them.
+#include "common/conform_record.h"
 #include "common/connection.h"
 #include "common/db.h"
 #include "common/rights.h"
@@ -10,6 +11,7 @@
 #include "common/schema_conform.h"
 #include "common/session.h"
 #include "common/stored_forms.h"
+#include "common/xlsx.h"
 #include "accounting/income_voucher.h"
 #include "accounting/transfer_voucher.h"
 #include "exchange/receipt_exchange.h"
@@ -196,10 +198,7 @@ TEST_F(ConformTest, EachHostileFormIsBroughtOrLeftAsItsFormSaysAndRecorded) {
 
     EnsureSchema(db());
     ASSERT_EQ(SchemaVersion(db()), kSchemaVersion);
-    const QString time = db().scalar("SELECT MAX(整理时间) FROM tv_conform_runs").toString();
-    EXPECT_FALSE(time.isEmpty());
-    EXPECT_FALSE(db().scalar("SELECT 完成时间 FROM tv_conform_runs WHERE 整理时间 = ?", {time}).isNull());
-    EXPECT_TRUE(db().scalar("SELECT 记录文件 FROM tv_conform_runs WHERE 整理时间 = ?", {time}).isNull());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM tv_conform_runs").toInt(), 1);
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         if (c.sqliteOnly && isPostgres()) continue;
@@ -420,8 +419,13 @@ TEST_F(ConformTest, ValuesThatCannotBeBroughtAreLeftAndNamed) {
     store("票据", "ID", twin, "入库单编号", "fp01 ");
     store("票据", "ID", twin, "票据编号", "00000002");
 
+    // The start that upgrades goes on, and names what it left to the login that administers the
+    // system.
     ASSERT_TRUE(OpenConnection()) << ui.lastText().toStdString();
     EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    gUserCode = kSuperUserCode;
+    ShowConformNotice(db());
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_TRUE(ui.messages[0].text.contains("以下 5 个值不能整理为本系统的格式，已原样保留")) << ui.lastText().toStdString();
     const QStringList named = {
@@ -438,6 +442,14 @@ TEST_F(ConformTest, ValuesThatCannotBeBroughtAreLeftAndNamed) {
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(stored("WYZJ", "ZJ_ID", twoCodes, "ZJ_LX").toString(), "ｑＡ１");
     EXPECT_EQ(stored("票据", "ID", twin, "入库单编号").toString(), "fp01 ");
+    // The record names what was left.
+    const QStringList files = QDir(ProgramFolder()).entryList({"数据整理记录-*.xlsx"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const XlsxSheet sheet = ReadSheet(QDir(ProgramFolder()).filePath(files[0]), "逐条记录");
+    QStringList recorded;
+    for (int r = 1; r < sheet.rowCount(); ++r)
+        recorded << QStringList{sheet.text(r, 1), sheet.text(r, 2), sheet.text(r, 3), sheet.text(r, 5), sheet.text(r, 6), sheet.text(r, 7)}.join(',');
+    EXPECT_TRUE(recorded.contains(QStringLiteral("WYZJ,%1,ZJ_SKRQ,2024年3月15日,,未整理：不是能识别的日期").arg(unknownDate))) << recorded.join('\n').toStdString();
 }
 
 // The upgrade finds the values to look at with cheaper tests than those that decide: a value at

@@ -50,7 +50,8 @@ protected:
 // A company's views over WYZJ and 业主表 (and one over those) are kept through the upgrade that
 // changes those tables' columns, and read the same rows after it. On PostgreSQL, whose server
 // refuses to change a column a view reads, so are a materialized view with its index, a rule, a
-// function with a body of SQL, and the views' options, comments and grants.
+// function with a body of SQL, a view over a table that inherits WYZJ, and the views' options,
+// comments and grants.
 TEST_F(SchemaDependentsTest, ACompanysViewsOverTheProgramsTablesOutliveTheUpgrade) {
     makeOlder();
     fill();
@@ -67,6 +68,10 @@ TEST_F(SchemaDependentsTest, ACompanysViewsOverTheProgramsTablesOutliveTheUpgrad
     if (pg) {
         db().exec("COMMENT ON VIEW 单位_欠费业户 IS '催缴用'");
         db().exec("GRANT SELECT ON 单位_欠费业户 TO PUBLIC");
+        // A table of the company's that inherits WYZJ, which the server changes with it.
+        db().exec("CREATE TABLE 单位_旧账 (旧系统说明 text) INHERITS (WYZJ)");
+        db().exec("INSERT INTO 单位_旧账 (ZJ_ID, ZH_ID, ZJ_CNY, ZJ_JE, ZJ_SKRQ, 旧系统说明) VALUES (9001, 3, '202312', 60, '2024-01-05', '旧系统')");
+        db().exec("CREATE VIEW 单位_旧账月 AS SELECT ZJ_CNY, ZJ_JE, 旧系统说明 FROM ONLY 单位_旧账");
         db().exec("CREATE MATERIALIZED VIEW 单位_月欠 AS SELECT ZJ_CNY, SUM(ZJ_JE) AS 欠 FROM WYZJ GROUP BY ZJ_CNY");
         db().exec("CREATE INDEX 单位_月欠_月 ON 单位_月欠 (ZJ_CNY)");
         db().exec("CREATE FUNCTION 单位_欠款(h integer) RETURNS numeric LANGUAGE sql STABLE "
@@ -75,7 +80,8 @@ TEST_F(SchemaDependentsTest, ACompanysViewsOverTheProgramsTablesOutliveTheUpgrad
         db().exec("CREATE RULE 单位_记改价 AS ON UPDATE TO WYZJ WHERE NEW.ZJ_JE <> OLD.ZJ_JE "
                   "DO ALSO INSERT INTO 单位_改价记录 VALUES (OLD.ZJ_ID, OLD.ZJ_JE, NEW.ZJ_JE)");
         reads << std::pair<QString, QString>{"单位_月欠", "SELECT * FROM 单位_月欠 ORDER BY 欠"}
-              << std::pair<QString, QString>{"单位_欠款", "SELECT 单位_欠款(1), 单位_欠款(2)"};
+              << std::pair<QString, QString>{"单位_欠款", "SELECT 单位_欠款(1), 单位_欠款(2)"}
+              << std::pair<QString, QString>{"单位_旧账月", "SELECT * FROM 单位_旧账月"};
     }
     QList<QStringList> before;
     for (const auto& [name, sql] : reads) before << rows(sql);
@@ -134,6 +140,14 @@ TEST_F(SchemaDependentsTest, AnObjectTheUpgradeCannotKeepIsNamedAndNothingChange
          {"物化视图", "单位_旧表", "不能按原来的定义重新建立", "升级已全部撤销，数据库没有任何改动", "数据库管理员"},
          "SELECT COUNT(*) FROM pg_class WHERE relname = '单位_旧表'",
          {"DROP MATERIALIZED VIEW 单位_旧表"}},
+        // The server rewrites no table that stores another's rows: a column of WYZJ's row type,
+        // and one holding them in an array within a type of the company's.
+        {"company tables holding rows of WYZJ",
+         {"CREATE TABLE 单位_存档 (行 WYZJ, 存档日期 text)", "INSERT INTO 单位_存档 SELECT w, '2024-05-01' FROM WYZJ w",
+          "CREATE TYPE 单位_批 AS (行们 WYZJ[])", "CREATE TABLE 单位_批表 (批 单位_批)"},
+         {"单位_存档", "“行”", "单位_批表", "“批”", "升级没有进行，数据库没有任何改动", "数据库管理员"},
+         "SELECT COUNT(*) FROM 单位_存档 WHERE (行).ZJ_JE = 120",
+         {"DROP TABLE 单位_批表", "DROP TYPE 单位_批", "DROP TABLE 单位_存档"}},
     };
     fill();
     for (const Case& c : cases) {
@@ -159,4 +173,45 @@ TEST_F(SchemaDependentsTest, AnObjectTheUpgradeCannotKeepIsNamedAndNothingChange
         EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
         EXPECT_EQ(collationOf("WYZJ", "ZJ_CNY"), "C");
     }
+}
+
+// PostgreSQL: views and what reads them are made again each after what it reads, each owned by
+// its owner: a view replaced after it was made to read one made later, a view's own rule that
+// reads a view made after it, a function returning a view's rows (its body a text the server
+// does not follow) and a view over that function.
+TEST_F(SchemaDependentsTest, ViewsAndWhatReadsThemAreMadeAgainInTheirOrderEachWithItsOwner) {
+    if (!isPostgres()) GTEST_SKIP() << "SQLite's views have no owner, and its upgrade sets none aside";
+    makeOlder();
+    fill();
+    const QString reader = makeRole();
+    db().exec(QStringLiteral("GRANT SELECT ON WYZJ, 业主表 TO %1").arg(reader));
+    db().exec("CREATE VIEW 单位_明细 AS SELECT ZH_ID, ZJ_CNY, ZJ_JE FROM WYZJ");
+    db().exec("CREATE VIEW 单位_欠费 AS SELECT ZH_ID, ZJ_JE FROM WYZJ WHERE ZJ_SKRQ IS NULL");
+    db().exec("CREATE VIEW 单位_合计 AS SELECT ZH_ID, SUM(ZJ_JE) AS 合计 FROM WYZJ GROUP BY ZH_ID");
+    db().exec("CREATE OR REPLACE VIEW 单位_明细 AS SELECT w.ZH_ID, w.ZJ_CNY, w.ZJ_JE, t.合计 FROM WYZJ w "
+              "JOIN 单位_合计 t ON t.ZH_ID = w.ZH_ID");
+    db().exec("CREATE TABLE 单位_催缴 (ZH_ID integer, 合计 numeric)");
+    db().exec("CREATE RULE 单位_登记催缴 AS ON INSERT TO 单位_欠费 DO INSTEAD "
+              "INSERT INTO 单位_催缴 SELECT ZH_ID, 合计 FROM 单位_合计 WHERE ZH_ID = NEW.ZH_ID");
+    db().exec("CREATE MATERIALIZED VIEW 单位_户合计 AS SELECT h.姓名, t.合计 FROM 业主表 h JOIN 单位_合计 t ON t.ZH_ID = h.ZH_ID");
+    db().exec("CREATE FUNCTION 单位_一户(h integer) RETURNS SETOF 单位_合计 LANGUAGE sql STABLE AS 'SELECT * FROM 单位_合计 WHERE ZH_ID = h'");
+    db().exec("CREATE VIEW 单位_张三 AS SELECT * FROM 单位_一户(1)");
+    for (const char* object : {"VIEW 单位_合计", "MATERIALIZED VIEW 单位_户合计", "FUNCTION 单位_一户(integer)"})
+        db().exec(QStringLiteral("ALTER %1 OWNER TO %2").arg(QString::fromUtf8(object), reader));
+    const QString ownersSql = "SELECT relname || ' ' || pg_get_userbyid(relowner) FROM pg_class WHERE relname LIKE '单位\\_%' "
+                              "UNION ALL SELECT proname || ' ' || pg_get_userbyid(proowner) FROM pg_proc WHERE proname LIKE '单位\\_%' ORDER BY 1";
+    const QStringList owners = rows(ownersSql);
+    ASSERT_EQ(owners.filter(reader).size(), 3) << owners.join(u'\n').toStdString();
+    const QStringList reads = {"SELECT * FROM 单位_明细 ORDER BY ZH_ID, ZJ_JE", "SELECT * FROM 单位_户合计 ORDER BY 合计",
+                               "SELECT * FROM 单位_张三"};
+    QList<QStringList> before;
+    for (const QString& sql : reads) before << rows(sql);
+
+    EnsureSchema(db());
+    ASSERT_EQ(SchemaVersion(db()), kSchemaVersion);
+    EXPECT_EQ(collationOf("WYZJ", "ZJ_CNY"), "C");
+    EXPECT_EQ(rows(ownersSql), owners);
+    for (qsizetype i = 0; i < reads.size(); ++i) EXPECT_EQ(rows(reads[i]), before[i]) << reads[i].toStdString();
+    db().exec("INSERT INTO 单位_欠费 (ZH_ID, ZJ_JE) VALUES (2, 0)");
+    EXPECT_EQ(rows("SELECT ZH_ID, CAST(合计 AS integer) FROM 单位_催缴"), QStringList{"2|170"});
 }

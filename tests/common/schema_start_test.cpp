@@ -1,12 +1,15 @@
 // What a start says and does while the schema is built or upgraded: the words it gives, a stop
 // asked for during an upgrade, another session's use of a table, and the statistics an upgrade
 // leaves.
+#include "common/connection.h"
 #include "common/db.h"
 #include "common/schema.h"
+#include "support/builders.h"
 #include "support/db_fixture.h"
 #include "support/wait.h"
 #include <QDeadlineTimer>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <atomic>
 #include <optional>
@@ -120,7 +123,8 @@ TEST_F(SchemaStartTest, AnUpgradeFromBeforeTheValidMonthTakesItsStatisticsAfterT
     ASSERT_EQ(SchemaVersion(db()), kSchemaVersion);
     QStringList steps;
     for (int step = 1; step <= int(SchemaAreas().size()) + 2; ++step) steps << SchemaUpgradeStepText(step, int(SchemaAreas().size()) + 2);
-    EXPECT_EQ(start.words, steps);
+    // (The record of the months the bringing to form brought is written after them.)
+    EXPECT_EQ(start.words.filter(QStringLiteral("正在升级数据库")), steps);
     EXPECT_EQ(count("WYZJ WHERE 有效收费年月 = '202402'"), 60);
     EXPECT_EQ(count("WYZJ WHERE 有效收费年月 = '202401'"), 180);
     EXPECT_EQ(count("WYZJ WHERE 有效收费年月 IS NULL"), 0);
@@ -220,11 +224,78 @@ TEST_F(SchemaStartTest, AnUpgradedDatabaseHoldsWhatANewOneHolds) {
               "");
 }
 
+namespace {
+// Every row of a table, each with all its columns as one text, in the order of its key.
+QStringList StoredRows(Db& db, const QString& table, const QString& key) {
+    QStringList out;
+    for (QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, key)); q.next();) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i) cells << (q.value(i).isNull() ? QStringLiteral("Null") : q.value(i).toString());
+        out << cells.join(u'|');
+    }
+    return out;
+}
+}  // namespace
+
+// A database as version 24 left it (this layout with that version, as the upgrade tests make an
+// older one: a later version that changes the layout undoes its change here, as the tests of 18,
+// 20 and 21 do), with rows in the states the rules read, collected under a rate changed since
+// and one recorded without a rate: its start brings it to today's version holding every row as
+// it was and the objects a new database holds, and names nothing.
+TEST_F(SchemaStartTest, ADatabaseOfVersion24OpensToTheSameRows) {
+    const QStringList made = SchemaObjects(db());
+    db().exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 税率) VALUES ('01', '01', 6)");
+    const qint64 household = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = MakeBuilding(db())})});
+    const qint64 receipt = MakeReceipt(db(), {.book = "SJ01", .number = "00000001", .state = ReceiptSpec::Issued, .office = "01",
+                                              .amount = Money::Yuan(106), .household = household});
+    MakeReceiptLine(db(), {.receipt = receipt, .amount = Money::Yuan(106), .tax = Money::Yuan(6), .rate = 6, .itemCode = "01"});
+    ReceivableSpec onReceipt{.household = household, .month = "202401", .amount = Money::Yuan(106), .state = ReceivableSpec::Collected};
+    onReceipt.book = "SJ01";
+    onReceipt.receiptNo = "00000001";
+    onReceipt.office = "01";
+    onReceipt.income = Money::Yuan(100);
+    MakeReceivable(db(), onReceipt);
+    ReceivableSpec cash{.household = household, .month = "202402", .amount = Money::Yuan(53), .state = ReceivableSpec::Collected};
+    cash.office = "01";
+    cash.income = Money::Yuan(50);
+    MakeReceivable(db(), cash);
+    ReceivableSpec untaxed{.household = household, .item = "02", .month = "202402", .amount = Money::Yuan(30),
+                           .state = ReceivableSpec::Collected};
+    untaxed.income = Money::Yuan(30);
+    const qint64 unrated = MakeReceivable(db(), untaxed);
+    db().exec("INSERT INTO tv_income_unrated (ZJ_ID, 管理处, ZJ_LX, ZJ_SKRQ, ZJ_JE, 升级时间) VALUES (?, '01', '02', '2024-02-10', 30, "
+              "'2025-01-01 08:00:00')", {unrated});
+    // Collected by another program, recording no income: the fill of version 22 is not run again.
+    MakeReceivable(db(), {.household = household, .month = "202405", .amount = Money::Parse(QStringLiteral("10.60")), .state = ReceivableSpec::Collected,
+                          .office = "01"});
+    MakeReceivable(db(), {.household = household, .month = "202403", .amount = Money::Yuan(106)});
+    MakeReceivable(db(), {.household = household, .month = "202404", .amount = Money::Yuan(106), .state = ReceivableSpec::Settled});
+    const QList<std::pair<QString, QString>> tables = {{"WYZJ", "ZJ_ID"}, {"票据", "ID"}, {"票据开票数据", "ID"}, {"tv_income_unrated", "ZJ_ID"}};
+    QList<QStringList> before;
+    for (const auto& [table, key] : tables) before << StoredRows(db(), table, key);
+    db().exec("UPDATE 税控盘收费项目设置 SET 税率 = 13");
+    db().exec("UPDATE schema_version SET version = 24");
+
+    ASSERT_TRUE(OpenConnection()) << ui.lastText().toStdString();
+    EXPECT_EQ(SchemaVersion(db()), kSchemaVersion);
+    for (qsizetype i = 0; i < tables.size(); ++i) EXPECT_EQ(StoredRows(db(), tables[i].first, tables[i].second), before[i]) << tables[i].first.toStdString();
+    EXPECT_EQ(SchemaObjects(db()), made);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join(u'\n').toStdString();
+}
+
 // PostgreSQL: another workstation's open read of the receivables holds the upgrade back; the
-// start says what it waits for, and upgrades once the read has ended.
+// start says what it waits for, naming where the workstation comes from (a session of the
+// server's own socket, which has no address, is not named), and upgrades once the read has ended.
 TEST_F(SchemaStartTest, AnUpgradeSaysWhichTablesUseItWaitsFor) {
     if (!isPostgres()) GTEST_SKIP() << "SQLite's build takes the file's write lock, which a read does not hold back";
     makeOlder();
+    ConnectionSpec socket = db().spec();
+    socket.host = db().scalar("SHOW unix_socket_directories").toString().section(u',', 0, 0).trimmed();
+    ASSERT_FALSE(socket.host.isEmpty()) << "the test server must take connections on a socket of its own as well";
+    std::unique_ptr<Db> local = Db::Open(socket, QStringLiteral("tv_local_read"));
+    std::optional<Transaction> localRead(std::in_place, *local);
+    local->exec("SELECT COUNT(*) FROM WYZJ");
+    ASSERT_TRUE(local->scalar("SELECT client_addr IS NULL FROM pg_stat_activity WHERE pid = pg_backend_pid()").toBool());
     std::atomic<bool> reading{false}, endRead{false};
     const ConnectionSpec spec = db().spec();
     std::thread other([&] {
@@ -246,12 +317,18 @@ TEST_F(SchemaStartTest, AnUpgradeSaysWhichTablesUseItWaitsFor) {
     ASSERT_TRUE(WaitFor([&] { return reading.load(); }));
     RecordedStart start;
     start.goOn = [&] {
-        if (!start.words.isEmpty() && start.words.first().startsWith(QStringLiteral("正在等待"))) endRead = true;
+        if (!start.words.isEmpty() && start.words.first().startsWith(QStringLiteral("正在等待"))) {
+            endRead = true;
+            localRead.reset();
+        }
         return true;
     };
     EXPECT_TRUE(EnsureSchema(db(), start.start()));
     ASSERT_FALSE(start.words.isEmpty());
-    EXPECT_EQ(start.words.first(), SchemaUpgradeTableWaitText("WYZJ", "127.0.0.1")) << start.words.first().toStdString();
+    // The workstation on the server's socket is named by its machine alone, the other by address too.
+    const QString machine = SessionHolderText({}, ConnectionApplicationName());
+    const QString holders = machine.isEmpty() ? QStringLiteral("127.0.0.1") : QStringLiteral("127.0.0.1 %1、%1").arg(machine);
+    EXPECT_EQ(start.words.first(), SchemaUpgradeTableWaitText("WYZJ", holders)) << start.words.first().toStdString();
     ASSERT_GE(start.words.size(), 2);
     EXPECT_TRUE(IsUpgradeStep(start.words[1])) << start.words[1].toStdString();
     EXPECT_EQ(SchemaVersion(*openSecond()), kSchemaVersion);

@@ -7,7 +7,10 @@
 //
 // Every collected row records its office and its net income (收入) as it is collected; the bank's
 // rows their shares of their invoice's lines; and a row's recorded net income stays, whatever the
-// rates do after, until the row is no longer collected or its amount is corrected.
+// rates do after, until the row is no longer collected or its amount is corrected. A row a bank
+// withholding line holds keeps its collection on every road (the adjustment screens' collection
+// date and free correction among them). Each receipt carries its own issue's tax and household,
+// also on a number reopened or left carrying an older receipt, and a free number nothing.
 //
 // In CI the fixed seeds below run; by hand, a longer run:
 //   ledger_test --gtest_filter='LedgerRandom.*' --seeds 100 --steps 100 [--first-seed 1000]
@@ -46,6 +49,7 @@ struct MRow {
     qint64 line = 0;     // the withholding line that holds it unpaid (0: none)
     bool voucher = false;  // paid back on a refund voucher
     std::optional<Money> income{};  // 收入 as recorded once the row was collected
+    QString collectedOn{};  // ZJ_SKRQ as stored after the last step (read back, not modelled)
     bool owed() const { return st == RState::Open || st == RState::Pre; }
 };
 enum class PState { Pre, Collected, Voided, Free, GivenUp };
@@ -54,6 +58,9 @@ struct MReceipt {
     QString number;
     PState st = PState::Free;
     Money amount;
+    std::optional<Money> tax{};  // 税额 as issued (none: Null)
+    qint64 household = 0;        // ZH_ID as issued (0: Null)
+    bool leftovers = false;      // free, but carrying what an older version's reopening left
 };
 struct MLine {
     qint64 id = 0;
@@ -199,6 +206,20 @@ protected:
                     .arg(int(r.st));
         }
         if (n != int(model_.rows.size())) return QStringLiteral("%1 rows stored, %2 in the model").arg(n).arg(model_.rows.size());
+        // What each receipt carries: its issue's tax and household; a free number nothing.
+        QSqlQuery p = db().exec(QStringLiteral("SELECT ID, 税额, ZH_ID, 金额 FROM 票据 WHERE 入库单编号 = ?"), {kBook});
+        while (p.next()) {
+            const auto it = model_.receipts.find(p.value(0).toLongLong());
+            if (it == model_.receipts.end()) return QStringLiteral("receipt %1 is not in the model").arg(p.value(0).toLongLong());
+            const MReceipt& m = it->second;
+            if (m.leftovers) continue;
+            const std::optional<Money> tax = p.value(1).isNull() ? std::nullopt : std::optional(Money::FromVariant(p.value(1)));
+            if (tax != m.tax || p.value(2).toLongLong() != m.household || (m.st == PState::Free && !p.value(3).isNull()))
+                return QStringLiteral("receipt %1 carries tax %2, household %3, amount %4; the model tax %5, household %6")
+                    .arg(m.number, tax ? tax->toString(2) : QStringLiteral("none"), p.value(2).toString(), p.value(3).toString(),
+                         m.tax ? m.tax->toString(2) : QStringLiteral("none"))
+                    .arg(m.household);
+        }
         if (const QString wrong = compareIncomes(); !wrong.isEmpty()) return wrong;
         QSqlQuery f = db().exec(QStringLiteral("SELECT f.ID, f.金额, f.退款支付凭证编号, p.作废日期 FROM 装修收款 f "
                                                "JOIN 票据 p ON p.入库单编号 = f.票据入库单编号 AND p.票据编号 = f.票据编号"));
@@ -237,6 +258,7 @@ protected:
         std::map<qint64, Money> recorded;
         while (q.next()) {
             MRow& m = model_.rows[q.value(0).toLongLong()];
+            m.collectedOn = q.value(2).toString();
             if (q.value(2).isNull()) {
                 m.income.reset();
                 continue;
@@ -290,6 +312,7 @@ protected:
             &LedgerRandom::feeVoid,   &LedgerRandom::settleAhead, &LedgerRandom::feeAddOn,
             &LedgerRandom::reviseShared, &LedgerRandom::reviseShared, &LedgerRandom::generateMonths,
             &LedgerRandom::changeRate, &LedgerRandom::changeMethod,
+            &LedgerRandom::collectionDate, &LedgerRandom::correctCollection,
         };
         return (this->*gens[r.below(int(std::size(gens)))])(r, view);
     }
@@ -333,10 +356,15 @@ protected:
     }
     // Sometimes the clerk's amount is one fen off (a screen of another time).
     Money seenAmount(Rng& r, const MRow& row) { return r.chance(8) ? row.amount + Money::FromCents(1) : row.amount; }
+    // A free number; every seventh carries what an older version's reopening left on it (the
+    // amount, tax, payer and household of the receipt it was), which its issue does not keep.
     QString freeNumber() {
         const QString number = QStringLiteral("%1").arg(++serial_, 8, 10, QChar(u'0'));
         const qint64 id = MakeReceipt(db(), {.book = kBook, .number = number});
-        model_.receipts[id] = MReceipt{id, number, PState::Free, {}};
+        const bool leftovers = serial_ % 7 == 3;
+        if (leftovers)
+            db().exec("UPDATE 票据 SET 金额 = 99, 税额 = 5.6, 付款人 = '旧户', ZH_ID = ?, 备注 = '旧' WHERE ID = ?", {households_[0], id});
+        model_.receipts[id] = MReceipt{id, number, PState::Free, {}, {}, 0, leftovers};
         return number;
     }
     qint64 receiptId(const QString& number) {
@@ -520,6 +548,75 @@ protected:
         return op;
     }
 
+    // A row of the view the adjustment screens change the collection of: open, or collected on no
+    // receipt (a bank line's rows among them).
+    static bool CollectionToChange(const MRow& x) { return !x.receipt && (x.st == RState::Open || x.st == RState::Collected); }
+    // The row as the adjustment screen reads it before it writes: still in the state and of the
+    // amount the clerk saw (the bank's hold the screen does not read: the ledger's to refuse).
+    static void RequireAsSeen(Db& d, const MRow& seen) {
+        const std::optional<Receivable> r = ReadReceivable(d, seen.id);
+        const bool collected = r && !r->collected.isEmpty() && r->settled.isEmpty() && r->refunded.isEmpty();
+        if (!r || r->amount != seen.amount || !r->receiptNo.isEmpty() || r->isOpen() != (seen.st == RState::Open) ||
+            collected != (seen.st == RState::Collected))
+            throw LedgerError(Refusal::Changed, QStringLiteral("该应收款已被其他工作站修改，请重新显示后再处理！"));
+    }
+    // Whether the row stands now as the clerk saw it.
+    bool stillAsSeen(const MRow& seen) const {
+        const auto it = model_.rows.find(seen.id);
+        return it != model_.rows.end() && it->second.st == seen.st && !it->second.receipt && it->second.amount == seen.amount;
+    }
+    // A date for a collection: the step's day, or another.
+    QString collectionDay(Rng& r) { return r.chance(50) ? kDate : QStringLiteral("2024-03-%1").arg(11 + r.below(10)); }
+
+    // The batch collection date of the adjustment screens: an open row collected, a collected one
+    // moved or freed. A row a withholding line holds, unpaid or collected by the bank, is refused.
+    Op collectionDate(Rng& r, const Model& view) {
+        const std::vector<MRow> rows = rowsOf(r, view, CollectionToChange, 1, false);
+        if (rows.empty()) return collect(r, view);
+        const MRow row = rows[0];
+        const bool clear = row.st == RState::Collected && r.chance(50);
+        const QString date = clear ? QString() : collectionDay(r);
+        Op op = Named(QStringLiteral("%1 the collection date of row %2 seen %3").arg(clear ? "clear" : "set " + date).arg(row.id).arg(
+            row.st == RState::Open ? "open" : "collected"));
+        op.valid = stillAsSeen(row) && !model_.rows[row.id].line;
+        op.run = [=](Db& d) {
+            RequireAsSeen(d, row);
+            SetCollectionDate(d, LedgerClerk(), row.id, ReadReceivable(d, row.id)->collected, date, Rules());
+        };
+        op.apply = [=, this](Db&) { model_.rows[row.id].st = clear ? RState::Open : RState::Collected; };
+        return op;
+    }
+
+    // The free correction of a row's collection or settlement, as 应收帐调整's 确定 writes it:
+    // collected, moved, freed, or settled. A row a withholding line holds keeps its collection,
+    // and one unpaid in a line is not settled; a row the bank collected is settled all the same.
+    Op correctCollection(Rng& r, const Model& view) {
+        const std::vector<MRow> rows = rowsOf(r, view, CollectionToChange, 1, false);
+        if (rows.empty()) return collect(r, view);
+        const MRow row = rows[0];
+        const bool settle = r.chance(30);
+        const bool clear = !settle && row.st == RState::Collected && r.chance(50);
+        const QString date = clear ? QString() : collectionDay(r);
+        Op op = Named(QStringLiteral("correct row %1 seen %2: %3").arg(row.id).arg(row.st == RState::Open ? "open" : "collected",
+                                                                       settle ? "settled " + date : clear ? QStringLiteral("freed") : "collected " + date));
+        const qint64 line = model_.rows.count(row.id) ? model_.rows[row.id].line : 0;
+        const bool sameDate = model_.rows.count(row.id) && model_.rows[row.id].collectedOn == date;
+        op.valid = stillAsSeen(row) && (!line || (settle ? row.st == RState::Collected : sameDate));
+        op.run = [=](Db& d) {
+            RequireAsSeen(d, row);
+            const Receivable expected = *ReadReceivable(d, row.id);
+            Receivable next = expected;
+            if (settle) next.settled = date;
+            else next.collected = date;
+            Correct(d, LedgerClerk(), expected, next, Rules());
+        };
+        op.apply = [=, this](Db&) {
+            MRow& m = model_.rows[row.id];
+            m.st = settle ? RState::Settled : clear ? RState::Open : RState::Collected;
+        };
+        return op;
+    }
+
     // A row a share went onto (item 02), corrected or deleted afterwards as the adjustment
     // screen reads it; without one, a share first.
     Op reviseShared(Rng& r, const Model& view) {
@@ -554,20 +651,31 @@ protected:
         }
         const bool receipt = pre || r.chance(85);
         const Money header = total + (r.chance(8) ? Money::FromCents(100) : Money());  // a header the lines do not make
-        const QString number = receipt ? freeNumber() : QString();
-        Op op = Named(QStringLiteral("%1 %2 on %3 of %4").arg(pre ? "pre-issue" : "collect", rowsText(rows, seen),
-                                                      receipt ? number : QStringLiteral("no receipt"), header.toString(2)));
-        op.valid = valid && (!receipt || (total > Money() && header == total));
+        // Now and then on a number a reopening freed (or a collection refused left free): it
+        // carries this receipt alone.
+        const std::optional<MReceipt> reused = receipt && r.chance(30) ? receiptOf(r, view, {PState::Free}) : std::nullopt;
+        const QString number = !receipt ? QString() : reused ? reused->number : freeNumber();
+        const std::optional<Money> tax = r.chance(40) ? std::optional(TaxShare(total, Decimal{6, 2}, 2)) : std::nullopt;
+        const qint64 household = r.chance(50) ? rows[0].zh : 0;
+        Op op = Named(QStringLiteral("%1 %2 on %3%4 of %5%6").arg(pre ? "pre-issue" : "collect", rowsText(rows, seen),
+                                                         receipt ? number : QStringLiteral("no receipt"),
+                                                         reused ? QStringLiteral(" (reused)") : QString(), header.toString(2),
+                                                         tax ? QStringLiteral(" taxed ") + tax->toString(2) : QString()));
+        op.valid = valid && (!receipt || (total > Money() && header == total)) &&
+                   (!reused || model_.receipts[reused->id].st == PState::Free);
         CollectionPost post;
         if (receipt) post.receipt = {0, kBook, number};
         post.header.issueDate = kDate;
         post.header.amount = header;
+        post.header.tax = tax;
+        if (household) post.header.link = {ReceiptPayer::Kind::Household, household};
         post.header.preIssue = pre;
         post.header.collectDate = kDate;
         post.header.method = QStringLiteral("现金");
         ReceiptLineRow line;
         line.项目 = QStringLiteral("物业费");
         line.金额 = total;
+        line.税额 = tax.value_or(Money());
         post.lines = {line};
         for (size_t i = 0; i < rows.size(); ++i) post.postings.push_back({rows[i].id, seen[i], seen[i]});
         post.payment.preIssue = pre;
@@ -576,8 +684,7 @@ protected:
         op.run = [=](Db& d) { IssueAndPost(d, LedgerClerk(), post, Rules()); };
         op.apply = [=, this](Db&) {
             const qint64 p = receipt ? receiptId(number) : 0;
-            if (p) model_.receipts[p].st = pre ? PState::Pre : PState::Collected;
-            if (p) model_.receipts[p].amount = total;
+            if (p) model_.receipts[p] = MReceipt{p, number, pre ? PState::Pre : PState::Collected, total, tax, household};
             for (const MRow& row : rows) {
                 MRow& m = model_.rows[row.id];
                 m.st = pre ? RState::Pre : RState::Collected;
@@ -647,7 +754,9 @@ protected:
             else VoidIssued(d, LedgerClerk(), *seen, kDate, QStringLiteral("填错"), Rules());
         };
         op.apply = [=, this](Db&) {
-            model_.receipts[p->id].st = reopen ? PState::Free : PState::Voided;
+            MReceipt& m = model_.receipts[p->id];
+            m.st = reopen ? PState::Free : PState::Voided;
+            if (reopen) m = MReceipt{m.id, m.number, PState::Free, {}, {}, 0};
             for (qint64 id : rowsOn(p->id)) {
                 model_.rows[id].st = RState::Open;
                 model_.rows[id].receipt = 0;
@@ -709,9 +818,8 @@ protected:
         };
         op.apply = [=, this](Db&) {
             model_.receipts[p->id].st = PState::GivenUp;
-            MReceipt& n = model_.receipts[receiptId(number)];
-            n.st = PState::Collected;
-            n.amount = amount;
+            const qint64 id = receiptId(number);
+            model_.receipts[id] = MReceipt{id, number, PState::Collected, amount, {}, 0};
         };
         return op;
     }
@@ -882,11 +990,13 @@ protected:
             valid = valid && it != model_.rows.end() && it->second.line == l.id && uninvoiced(it->second) &&
                     it->second.amount == row.amount;
         }
-        Op op = Named(QStringLiteral("invoice line %1 on %2 (%3)").arg(l.id).arg(number, total.toString(2)));
+        // As the bulk invoices of a grouping save it (IssueMany, InvoiceWithheldMany), or a receipt alone.
+        const bool many = r.chance(50);
+        Op op = Named(QStringLiteral("invoice line %1 on %2 (%3)%4").arg(l.id).arg(number, total.toString(2), many ? QStringLiteral(", in bulk") : QString()));
         op.valid = valid;
         std::vector<ReceiptLineRow> receiptLines;
         std::vector<Posting> postings;
-        QStringList codes;
+        QStringList codes, rowCodes;
         Money tax;
         for (const auto& [item, itemRows] : byItem) {
             ReceiptLineRow line;
@@ -901,27 +1011,35 @@ protected:
             }
             tax += line.税额;
             const std::vector<Money> shares = SplitEqual(amount - line.税额, int(itemRows.size()), 2);
-            for (size_t i = 0; i < itemRows.size(); ++i) postings.push_back({itemRows[i].id, itemRows[i].amount, shares[i]});
+            for (size_t i = 0; i < itemRows.size(); ++i) {
+                postings.push_back({itemRows[i].id, itemRows[i].amount, shares[i]});
+                rowCodes << item;
+            }
             receiptLines.push_back(line);
             codes << item;
         }
         op.run = [=](Db& d) {
             const qint64 id = d.scalar("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?", {kBook, number}).toLongLong();
-            WriteLines(d, LedgerClerk(), {id, kBook, number}, receiptLines, false);
             ReceiptIssue issue;
             issue.issueDate = issue.collectDate = kDate;
             issue.issuer = issue.payee = QStringLiteral("张明");
-            issue.amount = total;
-            issue.tax = tax;
             issue.method = QStringLiteral("银行扣缴");
             issue.printed = true;
+            if (many) {
+                IssueMany(d, LedgerClerk(), issue, {ManyIssued{{id, kBook, number}, QStringLiteral("张三"), total, tax, receiptLines}},
+                          NotTested(QStringLiteral("the bank's date")));
+                InvoiceWithheldMany(d, LedgerClerk(), {WithheldInvoice{l.id, kBook, number, postings, rowCodes}});
+                return;
+            }
+            WriteLines(d, LedgerClerk(), {id, kBook, number}, receiptLines, false);
+            issue.amount = total;
+            issue.tax = tax;
             Issue(d, LedgerClerk(), {id, kBook, number}, issue, NotTested(QStringLiteral("the bank's date")));
             InvoiceWithheld(d, LedgerClerk(), l.id, postings, codes, kBook, number);
         };
         op.apply = [=, this](Db&) {
             const qint64 id = receiptId(number);
-            model_.receipts[id].st = PState::Collected;
-            model_.receipts[id].amount = total;
+            model_.receipts[id] = MReceipt{id, number, PState::Collected, total, tax, 0};
             for (const MRow& row : rows) model_.rows[row.id].receipt = id;
         };
         return op;
@@ -966,8 +1084,7 @@ protected:
         };
         op.apply = [=, this](Db& d) {
             const qint64 p = receiptId(number);
-            model_.receipts[p].st = PState::Collected;
-            model_.receipts[p].amount = total;
+            model_.receipts[p] = MReceipt{p, number, PState::Collected, total, {}, 0};
             for (const MRow& row : rows) {
                 model_.rows[row.id].st = RState::Collected;
                 model_.rows[row.id].receipt = p;

@@ -1,6 +1,7 @@
 #include "ledger_fixture.h"
 #include "ledger/exchange.h"
 #include "ledger/fees.h"
+#include "ledger/large_owner.h"
 #include "ledger/swap.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -125,16 +126,132 @@ TEST_F(LedgerRcpt, EveryTransitionRunsOnlyFromItsStatesAndOutsideClosedPeriods) 
     }
 }
 
-// Reopen and release clear the same columns and the lines; the receivables open again.
-TEST_F(LedgerRcpt, ReopenClearsTheIssueAndPaymentAndOpensItsReceivables) {
-    const qint64 id = make(RS::Issued);
-    const qint64 zj = db().scalar("SELECT ZJ_ID FROM WYZJ").toLongLong();
+// What a receipt carries from its issue, "column=value" for each column that holds one.
+QString Carried(Db& db, qint64 id) {
+    static const char* const columns[] = {"付款人", "税号", "地址", "账号", "备注", "管理处", "金额", "税额", "ZH_ID",
+                                          "DJ_ID", "CW_ID", "无需打印票据", "合同编号", "学号", "退款原因"};
+    QStringList parts;
+    for (const char* c : columns) {
+        const QString column = QString::fromUtf8(c);
+        const QVariant v = db.scalar(QStringLiteral("SELECT %1 FROM 票据 WHERE ID = ?").arg(column), {id});
+        if (v.isNull()) continue;
+        parts << column + u'=' + (column.startsWith(QStringLiteral("金额")) || column.startsWith(QStringLiteral("税额"))
+                                      ? Money::FromVariant(v).toString(2)
+                                      : v.toString());
+    }
+    return parts.join(u',');
+}
+
+// Reopening frees the number of what the receipt carried (its payer and household, texts,
+// amount, tax, office; its book, number and serial stay) and opens its receivables: the number
+// reused for an 800.00 renovation fee carries that fee alone, not the 6.00 tax and the
+// household of the receipt it was.
+TEST_F(LedgerRcpt, AReopenedNumberReusedCarriesOnlyTheNewReceipt) {
+    const qint64 id = make(RS::Free);
+    db().exec("UPDATE 票据 SET 流水号 = 7 WHERE ID = ?", {id});
+    const qint64 zj = MakeReceivable(db(), {.household = zh_, .amount = Money::Yuan(106)});
+    CollectionPost post;
+    post.receipt = {id, QStringLiteral("SJ01"), QStringLiteral("00000001")};
+    post.header.issueDate = post.header.collectDate = QStringLiteral("2024-02-20");
+    post.header.payer = QStringLiteral("张三");
+    post.header.taxNo = QStringLiteral("91310000X");
+    post.header.address = QStringLiteral("长江路1号");
+    post.header.account = QStringLiteral("6222");
+    post.header.remark = QStringLiteral("一月");
+    post.header.office = QStringLiteral("01");
+    post.header.amount = Money::Yuan(106);
+    post.header.tax = Money::Yuan(6);
+    post.header.method = QStringLiteral("现金");
+    post.header.link = {ReceiptPayer::Kind::Household, zh_};
+    post.header.noPrint = true;
+    ReceiptLineRow line;
+    line.项目 = QStringLiteral("物业费");
+    line.金额 = Money::Yuan(106);
+    line.税率 = 0.06;
+    line.税额 = Money::Yuan(6);
+    post.lines = {line};
+    post.postings = {{zj, Money::Yuan(106), Money::Yuan(100)}};
+    post.payment.date = QStringLiteral("2024-02-20");
+    post.payment.method = QStringLiteral("现金");
+    ASSERT_EQ(run([&](Db& d) { IssueAndPost(d, LedgerClerk(), post, ReceiptRules()); }), std::nullopt);
+    ASSERT_EQ(Carried(db(), id), QStringLiteral("付款人=张三,税号=91310000X,地址=长江路1号,账号=6222,备注=一月,管理处=01,金额=106.00,"
+                                                "税额=6.00,ZH_ID=%1,无需打印票据=1").arg(zh_));
+
     ASSERT_EQ(run([&](Db& d) { Reopen(d, LedgerClerk(), *ReadReceipt(d, {id, {}, {}}), ReceiptRules()); }), std::nullopt);
-    for (const char* c : {"开票日期", "收款日期", "开票部门编号", "收款人", "收款方式", "付款人", "管理处", "开票人"})
-        EXPECT_TRUE(col(id, c).isNull()) << c;
-    EXPECT_EQ(Money::FromVariant(col(id, "金额")), Money::Yuan(100));  // the amount stays
+    for (const char* c : {"开票日期", "收款日期", "开票部门编号", "收款人", "收款方式", "开票人"}) EXPECT_TRUE(col(id, c).isNull()) << c;
+    EXPECT_EQ(Carried(db(), id), "");
+    EXPECT_EQ(col(id, "入库单编号").toString() + u'/' + col(id, "票据编号").toString() + u'/' + col(id, "流水号").toString(),
+              "SJ01/00000001/7");
+    EXPECT_TRUE(ReadReceipt(db(), {id, {}, {}})->isFree());
     EXPECT_EQ(count("票据开票数据 WHERE 票据id = ?", {id}), 0);
     EXPECT_TRUE(ReadReceivable(db(), zj)->isOpen());
+
+    // The renovation fee's receipt: its amount, payer and mark of a receipt recorded without printing.
+    ReceiptIssue fee;
+    fee.issueDate = fee.collectDate = QStringLiteral("2024-02-21");
+    fee.payer = QStringLiteral("李四");
+    fee.amount = Money::Yuan(800);
+    fee.method = QStringLiteral("现金");
+    fee.noPrint = true;
+    ASSERT_EQ(run([&](Db& d) { Issue(d, LedgerClerk(), {id, {}, {}}, fee, ReceiptRules()); }), std::nullopt);
+    EXPECT_EQ(Carried(db(), id), "付款人=李四,金额=800.00,无需打印票据=1");
+}
+
+// A free number an older version reopened still carries the receipt it was: every road that
+// issues a free number writes its own values, and nothing of the old receipt stays.
+TEST_F(LedgerRcpt, AFreeNumberIsIssuedWithItsOwnValuesOnEveryRoad) {
+    const Actor a = LedgerClerk();
+    const QString day = QStringLiteral("2024-02-20");
+    struct Road {
+        const char* name;
+        std::function<void(Db&, const ReceiptKey&)> issue;
+        QString carried;
+    };
+    const auto header = [&] {
+        ReceiptIssue h;
+        h.issueDate = h.collectDate = day;
+        h.method = QStringLiteral("现金");
+        return h;
+    };
+    const Road roads[] = {
+        {"a renovation fee", [&](Db& d, const ReceiptKey& k) {
+             ReceiptIssue h = header();
+             h.payer = QStringLiteral("李四");
+             h.amount = Money::Yuan(800);
+             Issue(d, a, k, h, ReceiptRules());
+         }, "付款人=李四,金额=800.00"},
+        {"a bulk invoice of the bank's rows", [&](Db& d, const ReceiptKey& k) {
+             ReceiptIssue h = header();
+             h.method = QStringLiteral("银行扣缴");
+             h.office = QStringLiteral("01");
+             h.printed = true;
+             IssueMany(d, a, h, {{k, QStringLiteral("王五"), Money::Yuan(300), Money::FromCents(1698), {}}}, ReceiptRules());
+         }, "付款人=王五,管理处=01,金额=300.00,税额=16.98"},
+        {"the invoicing program's, completed for a large owner", [&](Db& d, const ReceiptKey& k) {
+             MarkIssued(d, a, k, day, ReceiptRules());
+             ReceiptIssue h = header();
+             h.payer = QStringLiteral("大业主");
+             h.amount = Money::Yuan(500);
+             CompleteMarkedIssue(d, a, k, h, ReceiptRules());
+         }, "付款人=大业主,金额=500.00,税额=0.00"},
+        {"an exchange", [&](Db& d, const ReceiptKey& k) {
+             ExchangeIssue x;
+             x.issue = header();
+             x.issue.amount = Money::Yuan(200);
+             x.cwId = 9;
+             IssueExchangeReceipt(d, a, k, false, x, ReceiptRules());
+         }, "金额=200.00,CW_ID=9"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const qint64 id = MakeReceipt(db(), {.number = QStringLiteral("%1").arg(++serial_, 8, 10, QChar(u'0'))});
+        db().exec("UPDATE 票据 SET 付款人 = '张三', 税号 = 'T1', 地址 = '长江路1号', 账号 = '6222', 备注 = '旧', 管理处 = '02', 金额 = 240, "
+                  "税额 = 6, ZH_ID = ?, DJ_ID = 5, 无需打印票据 = 1, 合同编号 = 'HT1', 学号 = 'S1', 退款原因 = '退' WHERE ID = ?",
+                  {zh_, id});
+        const Receipt r = *ReadReceipt(db(), {id, {}, {}});
+        ASSERT_EQ(run([&](Db& d) { road.issue(d, {id, r.book, r.number}); }), std::nullopt);
+        EXPECT_EQ(Carried(db(), id), road.carried);
+    }
 }
 
 // Voiding a free number, and one already voided or issued meanwhile by another workstation.

@@ -123,7 +123,8 @@ TEST_F(LedgerRecv, EveryTransitionRunsOnlyFromItsStatesAndOutsideClosedPeriods) 
 
 // A closed office closes every row of its receivables: one without a valid month (Null,
 // empty, no such month) is before every month, so closed once the office closed any; one
-// stored with spaces around its month is that month. The refusal names the month as stored.
+// stored with spaces around its month is that month. Every road that moves such a row (a new
+// amount, a deletion, a collection, a share) refuses it, naming the month as stored.
 TEST_F(LedgerRecv, ARowWithoutAValidMonthIsClosedWithItsOffice) {
     // Months (and dates) as another program stored them before the database kept their form.
     DropConformTriggers(db());
@@ -138,17 +139,32 @@ TEST_F(LedgerRecv, ARowWithoutAValidMonthIsClosedWithItsOffice) {
         {QString("2024年3月"), "02", "202402", false, nullptr},
     };
     const Actor a = LedgerClerk();
-    const std::pair<const char*, std::function<void(Db&, qint64)>> acts[] = {
-        {"reprice", [&](Db& d, qint64 id) { Reprice(d, a, {id, kSeen}, Money::Yuan(90), Rules()); }},
-        {"remove open", [&](Db& d, qint64 id) { RemoveOpen(d, a, {id, kSeen}, Rules()); }},
-        {"remove", [&](Db& d, qint64 id) { Remove(d, a, *ReadReceivable(d, id), Rules()); }},
+    // The pre-issued row stands on a receipt of its own, issued before payment.
+    int receipts = 0;
+    const auto preIssued = [&] {
+        const QString number = QStringLiteral("%1").arg(100 + ++receipts, 8, 10, QChar(u'0'));
+        MakeReceipt(db(), {.number = number, .state = ReceiptSpec::PreIssued, .amount = kSeen});
+        return MakeReceivable(db(), {.household = zh_, .amount = kSeen, .state = S::PreIssued, .book = "SJ01", .receiptNo = number});
+    };
+    const auto open = [&] { return make(S::Open); };
+    const std::tuple<const char*, std::function<qint64()>, std::function<void(Db&, qint64)>> acts[] = {
+        {"reprice", open, [&](Db& d, qint64 id) { Reprice(d, a, {id, kSeen}, Money::Yuan(90), Rules()); }},
+        {"remove open", open, [&](Db& d, qint64 id) { RemoveOpen(d, a, {id, kSeen}, Rules()); }},
+        {"remove", open, [&](Db& d, qint64 id) { Remove(d, a, *ReadReceivable(d, id), Rules()); }},
+        {"collect", open, [&](Db& d, qint64 id) { Collect(d, a, {{id, kSeen, {}}}, PaidInCash(), Rules()); }},
+        {"collect pre-issued", preIssued, [&](Db& d, qint64 id) {
+             const Receivable r = *ReadReceivable(d, id);
+             CollectReceipt(d, a, *ReadReceipt(d, {0, r.book, r.receiptNo}), PaidInCash(), Rules());
+         }},
+        {"add a share", open, [&](Db& d, qint64 id) { AddShare(d, a, {id, kSeen}, Money::Yuan(5), "分摊", {}, Rules()); }},
+        {"add shares", open, [&](Db& d, qint64 id) { AddShares(d, a, {{{id, kSeen}, Money::Yuan(5), "分摊", {}}}, Rules()); }},
     };
     for (const Case& c : cases) {
         db().exec("INSERT INTO 封帐 (管理处, 封帐年月) VALUES (?, ?)", {c.closedOffice, c.closedMonth});
-        for (const auto& [name, act] : acts) {
+        for (const auto& [name, make, act] : acts) {
             SCOPED_TRACE(std::string(name) + " of month '" + c.month.toString().toStdString() + "'" +
                          (c.month.isNull() ? " (Null)" : "") + ", office " + c.closedOffice + " closed " + c.closedMonth);
-            const qint64 id = make(S::Open);
+            const qint64 id = make();
             db().exec("UPDATE WYZJ SET ZJ_CNY = ? WHERE ZJ_ID = ?", {c.month, id});
             const QStringList before = RowText(db(), id);
             QString text;
@@ -476,20 +492,53 @@ TEST_F(LedgerRecv, LinksChangeOnlyRowsHoldingTheExpectedValue) {
 }
 
 // A collection date an older version left in no known form is closed where the reports count
-// it: "2024年3月15日" stands for 2024-12-31.
+// it: "2024年3月15日" stands for 2024-12-31, closed by a department's closing date of that day and
+// by an office closed to 202412, on every road that changes the row's collection or the row.
 TEST_F(LedgerRecv, ACollectionDateOfNoKnownFormIsClosedOnTheDayTheReportsReadIt) {
     DropConformTriggers(db());
-    const ClosedPeriods rules{PeriodTest::DeptMonthAfter("D01"), PeriodTest::DeptDate("D01")};
-    for (const auto& [closedOn, closed] : {std::pair{"2024-12-31", true}, std::pair{"2024-12-30", false}}) {
-        SCOPED_TRACE(closedOn);
-        db().exec("INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', ?)", {QString::fromUtf8(closedOn)});
-        const qint64 id = make(S::Collected);
-        db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024年3月15日' WHERE ZJ_ID = ?", {id});
-        const Receivable expected = *ReadReceivable(db(), id);
-        Receivable next = expected;
-        next.remark = QStringLiteral("改");
-        EXPECT_EQ(run([&](Db& d) { Correct(d, LedgerClerk(), expected, next, rules); }),
-                  closed ? std::optional(Refusal::ClosedPeriod) : std::nullopt);
+    const Actor a = LedgerClerk();
+    struct Closing { const char* sql; ClosedPeriods rules; bool closed; };
+    const Closing closings[] = {
+        {"INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-12-31')", {PeriodTest::DeptMonthAfter("D01"), PeriodTest::DeptDate("D01")}, true},
+        {"INSERT INTO 封帐 (职能部门代号, 封帐日期) VALUES ('D01', '2024-12-30')", {PeriodTest::DeptMonthAfter("D01"), PeriodTest::DeptDate("D01")}, false},
+        {"INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202412')", {PeriodTest::OfficeMonth("01"), PeriodTest::OfficeMonth("01")}, true},
+        {"INSERT INTO 封帐 (管理处, 封帐年月) VALUES ('01', '202411')", {PeriodTest::OfficeMonth("01"), PeriodTest::OfficeMonth("01")}, false},
+    };
+    const std::pair<const char*, std::function<void(Db&, qint64, const ClosedPeriods&)>> roads[] = {
+        {"the free correction", [&](Db& d, qint64 id, const ClosedPeriods& rules) {
+             const Receivable expected = *ReadReceivable(d, id);
+             Receivable next = expected;
+             next.remark = QStringLiteral("改");
+             Correct(d, a, expected, next, rules);
+         }},
+        {"its collection date cleared", [&](Db& d, qint64 id, const ClosedPeriods& rules) {
+             SetCollectionDate(d, a, id, QStringLiteral("2024年3月15日"), {}, rules);
+         }},
+        {"its collection date moved", [&](Db& d, qint64 id, const ClosedPeriods& rules) {
+             SetCollectionDate(d, a, id, QStringLiteral("2024年3月15日"), QStringLiteral("2025-01-05"), rules);
+         }},
+        {"deleted", [&](Db& d, qint64 id, const ClosedPeriods& rules) { Remove(d, a, *ReadReceivable(d, id), rules); }},
+        {"its receipt voided", [&](Db& d, qint64 id, const ClosedPeriods& rules) {
+             const Receivable r = *ReadReceivable(d, id);
+             Receipt number;  // a number without a receipt row: its receivables alone are freed
+             number.book = r.book;
+             number.number = r.receiptNo;
+             VoidIssued(d, a, number, QStringLiteral("2025-01-05"), QStringLiteral("填错"), rules);
+         }},
+    };
+    int serial = 0;
+    for (const Closing& c : closings) {
+        db().exec(QString::fromUtf8(c.sql));
+        for (const auto& road : roads) {
+            SCOPED_TRACE(std::string(road.first) + " after " + c.sql);
+            const qint64 id = MakeReceivable(db(), {.household = zh_, .month = "202501", .amount = kSeen, .state = S::Collected,
+                                                    .book = "SJ01", .receiptNo = QStringLiteral("%1").arg(++serial, 8, 10, QChar(u'0'))});
+            db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024年3月15日' WHERE ZJ_ID = ?", {id});
+            const QStringList before = RowText(db(), id);
+            EXPECT_EQ(run([&](Db& d) { road.second(d, id, c.rules); }), c.closed ? std::optional(Refusal::ClosedPeriod) : std::nullopt);
+            if (c.closed) EXPECT_EQ(RowText(db(), id), before);
+            else EXPECT_NE(RowText(db(), id), before);
+        }
         db().exec("DELETE FROM 封帐");
     }
 }
@@ -528,9 +577,18 @@ TEST_F(LedgerRecv, TheFreeCorrectionTestsEveryDateItChanges) {
     EXPECT_EQ(Money::FromVariant(col(id, "ZJ_JE")), kSeen);
 }
 
+// The free correction of a row read afresh, `change` made to it.
+void CorrectRow(Db& d, qint64 id, const std::function<void(Receivable&)>& change) {
+    const Receivable expected = *ReadReceivable(d, id);
+    Receivable next = expected;
+    change(next);
+    Correct(d, LedgerClerk(), expected, next, Rules());
+}
+
 // A row unpaid in a bank withholding line is the bank's: collecting, pre-issuing, closing it
 // unpaid or deleting it is refused in words that name it and its batch, the row left as it
-// was; the withholding's own collection then takes it.
+// was, on every road (the desk's, the settlement's, the adjustment screens' collection date
+// and free correction); the withholding's own collection then takes it.
 TEST_F(LedgerRecv, ARowInAWithholdingLineIsLeftToTheBank) {
     // A line of the batch for each row, of its amount.
     qint64 line = 0;
@@ -552,6 +610,17 @@ TEST_F(LedgerRecv, ARowInAWithholdingLineIsLeftToTheBank) {
         {"reprice", [&](Db& d, qint64 id) { Reprice(d, a, {id, kSeen}, Money::Yuan(90), Rules()); }},
         {"split", [&](Db& d, qint64 id) { Split(d, a, {id, kSeen}, kSeen - Money::Yuan(3), {Money::Yuan(3)}, Rules()); }},
         {"add a share", [&](Db& d, qint64 id) { AddShare(d, a, {id, kSeen}, Money::Yuan(5), "x", "y", Rules()); }},
+        {"settle", [&](Db& d, qint64 id) { Settle(d, a, {id, kSeen}, "2024-02-20", {}, Rules()); }},
+        {"set its collection date", [&](Db& d, qint64 id) { SetCollectionDate(d, a, id, {}, "2024-02-20", Rules()); }},
+        {"collect by the free correction", [&](Db& d, qint64 id) { CorrectRow(d, id, [](Receivable& r) { r.collected = "2024-02-20"; }); }},
+        {"settle by the free correction", [&](Db& d, qint64 id) { CorrectRow(d, id, [](Receivable& r) { r.settled = "2024-02-20"; }); }},
+        {"put on a receipt by the free correction", [&](Db& d, qint64 id) {
+             CorrectRow(d, id, [](Receivable& r) {
+                 r.book = "SJ05";
+                 r.receiptNo = "00000005";
+             });
+         }},
+        {"give to another item by the free correction", [&](Db& d, qint64 id) { CorrectRow(d, id, [](Receivable& r) { r.itemCode = "02"; }); }},
     };
     qint64 id = 0;
     for (const auto& [name, act] : roads) {
@@ -582,6 +651,110 @@ TEST_F(LedgerRecv, ARowInAWithholdingLineIsLeftToTheBank) {
     EXPECT_EQ(run([&](Db& d) { CollectWithheld(d, a, line, {id}, "2024-02-21", Rules()); }), std::nullopt);
     EXPECT_EQ(col(id, "ZJ_SKRQ").toString(), "2024-02-21");
     EXPECT_EQ(col(id, "收款方式").toString(), "银行扣缴");
+}
+
+// A row the bank collected keeps its collection as its line has it: neither the adjustment
+// screens' collection date nor the free correction clears or moves its date, changes its
+// payment method or puts it on a receipt, the desk does not collect it again and no screen
+// deletes it; each refusal
+// names it and its batch, the row left as it was. A change that leaves its collection alone
+// (a remark, its settlement) is saved.
+TEST_F(LedgerRecv, ARowTheBankCollectedKeepsItsCollection) {
+    const Actor a = LedgerClerk();
+    const auto banked = [&] {
+        const qint64 id = make(S::Open);
+        const qint64 line = db().insertReturningId(
+            "INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序, 金额) VALUES ('东城管理处202403-01', 1, ?) RETURNING 扣缴清单ID",
+            {QVariant::fromValue(kSeen)});
+        EXPECT_EQ(run([&](Db& d) {
+                      LinkToWithholding(d, a, line, {{id, kSeen}});
+                      CollectWithheld(d, a, line, {id}, "2024-03-25", Rules());
+                  }),
+                  std::nullopt);
+        return id;
+    };
+    const std::pair<const char*, std::function<void(Db&, qint64)>> roads[] = {
+        {"its collection date cleared", [&](Db& d, qint64 id) { SetCollectionDate(d, a, id, "2024-03-25", {}, Rules()); }},
+        {"its collection date moved", [&](Db& d, qint64 id) { SetCollectionDate(d, a, id, "2024-03-25", "2024-03-28", Rules()); }},
+        {"freed by the free correction", [&](Db& d, qint64 id) { CorrectRow(d, id, [](Receivable& r) { r.collected.clear(); }); }},
+        {"moved by the free correction", [&](Db& d, qint64 id) { CorrectRow(d, id, [](Receivable& r) { r.collected = "2024-03-28"; }); }},
+        {"paid in cash by the free correction", [&](Db& d, qint64 id) { CorrectRow(d, id, [](Receivable& r) { r.method = "现金"; }); }},
+        {"put on a receipt by the free correction", [&](Db& d, qint64 id) {
+             CorrectRow(d, id, [](Receivable& r) {
+                 r.book = "SJ05";
+                 r.receiptNo = "00000005";
+             });
+         }},
+        {"collected at the desk", [&](Db& d, qint64 id) { Collect(d, a, {{id, kSeen, {}}}, PaidInCash(), Rules()); }},
+        {"deleted as read", [&](Db& d, qint64 id) { Remove(d, a, *ReadReceivable(d, id), Rules()); }},
+    };
+    for (const auto& [name, act] : roads) {
+        SCOPED_TRACE(name);
+        const qint64 id = banked();
+        const QStringList before = RowText(db(), id);
+        try {
+            Transaction t(db());
+            act(db(), id);
+            t.commit();
+            ADD_FAILURE() << "the bank's collection was changed";
+        } catch (const LedgerError& e) {
+            EXPECT_EQ(e.reason(), Refusal::Withheld);
+            EXPECT_EQ(e.ids(), QList<qint64>{id});
+            EXPECT_TRUE(e.text().startsWith("以下应收已由银行扣缴收款")) << e.text().toStdString();
+            EXPECT_NE(e.text().indexOf("202401 物业费 103.48（扣缴单 东城管理处202403-01）"), -1) << e.text().toStdString();
+        }
+        EXPECT_EQ(RowText(db(), id), before);
+    }
+    const qint64 id = banked();
+    EXPECT_EQ(run([&](Db& d) {
+                  CorrectRow(d, id, [](Receivable& r) {
+                      r.remark = "银行已扣";
+                      r.settled = "2024-03-31";
+                  });
+              }),
+              std::nullopt);
+    EXPECT_EQ(col(id, "ZJ_SKRQ").toString(), "2024-03-25");
+    EXPECT_EQ(col(id, "收款方式").toString(), "银行扣缴");
+    EXPECT_EQ(col(id, "ZJ_JZRQ").toString(), "2024-03-31");
+}
+
+// The net income a collection records is taxed at the item's rate of the row's own office (its
+// GYD), not its payer's, on every road that works it out; the bank's confirmation taxes it at
+// the rate of its batch's office, as the batch's bulk invoice taxes the line. Here the payer is
+// of office 01 (6 %), the row of office 02 (3 %), the batch of office 03 (13 %).
+TEST_F(LedgerRecv, ACollectionTaxesARowAtItsOwnOfficesRateAndTheBankAtItsBatchs) {
+    db().exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 税率) VALUES ('01', '01', 6), ('02', '01', 3), ('03', '01', 13)");
+    db().exec("INSERT INTO 业主银行扣缴单 (扣缴单编号, 管理处) VALUES ('西湖管理处202403-01', '03')");
+    const Actor a = LedgerClerk();
+    const Money amount = Money::Yuan(106);
+    const auto withheld = [&](Db& d, qint64 id, bool many) {
+        const qint64 line = d.insertReturningId(
+            "INSERT INTO 业主银行扣缴单清单 (扣缴单编号, 序, 金额) VALUES ('西湖管理处202403-01', 1, ?) RETURNING 扣缴清单ID",
+            {QVariant::fromValue(amount)});
+        LinkToWithholding(d, a, line, {{id, amount}});
+        if (many) CollectWithheldLines(d, a, {{line, {id}}}, "2024-03-25", Rules());
+        else CollectWithheld(d, a, line, {id}, "2024-03-25", Rules());
+    };
+    struct Road { const char* name; std::function<void(Db&, qint64)> act; Money income; };
+    const Road roads[] = {
+        {"the desk, on no receipt", [&](Db& d, qint64 id) { Collect(d, a, {{id, amount, {}}}, PaidInCash(), Rules()); },
+         Money::FromCents(10291)},
+        {"the collection date set", [&](Db& d, qint64 id) { SetCollectionDate(d, a, id, {}, "2024-02-20", Rules()); },
+         Money::FromCents(10291)},
+        {"the free correction", [&](Db& d, qint64 id) { CorrectRow(d, id, [](Receivable& r) { r.collected = "2024-02-20"; }); },
+         Money::FromCents(10291)},
+        {"the bank's confirmation", [&](Db& d, qint64 id) { withheld(d, id, false); }, Money::FromCents(9381)},
+        {"the bank's confirmation of many lines", [&](Db& d, qint64 id) { withheld(d, id, true); }, Money::FromCents(9381)},
+    };
+    int month = 0;
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        const qint64 id = MakeReceivable(db(), {.household = zh_, .month = QStringLiteral("20240%1").arg(++month), .amount = amount,
+                                                .office = "02"});
+        ASSERT_EQ(run([&](Db& d) { r.act(d, id); }), std::nullopt);
+        EXPECT_EQ(Money::FromVariant(col(id, "收入")), r.income);
+        EXPECT_EQ(col(id, "GYD").toString(), "02");
+    }
 }
 
 // A quantity that is no number (NaN, infinity) or absurd (1e300), and an item no charge

@@ -316,13 +316,13 @@ TEST_F(ReceiptLookup, CashiersReceiptFoundCollectedReopenedAndVoided) {
     EXPECT_EQ(chosenEntry(f), "0002 (已使用)");
     EXPECT_FALSE(f.Command2->isEnabled());
 
-    // reopening: lines gone, receivables open, the number free again; amounts stay
+    // reopening: lines gone, receivables open, the number free again of what the receipt carried
     ui.clear();
     f.Command3_Click();
     EXPECT_EQ(ui.messages.value(0).text, "确定要重开票据吗？");
     EXPECT_EQ(count("票据 WHERE 入库单编号 = 'B1' AND 票据编号 = '0002' AND 开票日期 IS NULL AND 开票部门编号 IS NULL AND "
                     "收款日期 IS NULL AND 收款人 IS NULL AND 收款方式 IS NULL AND 付款人 IS NULL AND 管理处 IS NULL AND "
-                    "开票人 IS NULL AND 预开 = 0 AND 金额 = 330"), 1);
+                    "开票人 IS NULL AND 预开 = 0 AND 金额 IS NULL AND 税额 IS NULL AND ZH_ID IS NULL"), 1);
     EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'B1'"), 0);
     EXPECT_EQ(openReceivables(), 4);
     // Reopening clears the receivables' income too, as voiding does.

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QStyleOption>
 #include <QTreeWidget>
 
 namespace {
@@ -481,6 +482,54 @@ TEST_F(DemoSwap, AnInternalReceiptSwappedForAReceiptByKeyboard) {
     script.start("bash", {QStringLiteral(TV_SCRIPTS_DIR "/demo-tax-folders")});
     ASSERT_TRUE(script.waitForFinished(60000));
     EXPECT_EQ(ReadInvoiceFolders("01").at(InvoiceFolders::Manual), tempPath("m"));
+}
+
+namespace {
+// The room a box gives its text, and the text's width.
+int TextRoom(QLineEdit& box) {
+    QStyleOptionFrame opt;
+    opt.initFrom(&box);
+    opt.lineWidth = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &box) : 0;
+    const QRect r = box.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &box);
+    return r.width() - box.textMargins().left() - box.textMargins().right() - 2 * 2;  // QLineEdit's inner margin
+}
+int TextRoom(QComboBox& box) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(&box);
+    opt.editable = box.isEditable();
+    opt.frame = box.hasFrame();
+    opt.currentText = box.currentText();
+    return box.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, &box).width();
+}
+template <typename Box>
+::testing::AssertionResult ShowsWhole(Box& box, const QString& text) {
+    const int need = box.fontMetrics().horizontalAdvance(text), room = TextRoom(box);
+    if (room >= need) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << box.objectName().toStdString() << ": \"" << text.toStdString() << "\" needs " << need
+                                         << " pixels, the box shows " << room;
+}
+}  // namespace
+
+// On the demo estate at the main window's size: the red-letter invoice's book and number the
+// clerk picks (无需打印) show whole before 确定.
+TEST_F(DemoSwap, TheRedLetterInvoicesBookAndNumberShowWhole) {
+    LoadDemoData(db());
+    SetLoginRecord({"1001", "张明", "D01", "东城物业部", "P01", "收费员", "K1", "管理处", "C2", "操作岗位"});
+    auto* f = new frm票据调换处理(db());
+    const auto window = ShowAtMainWindowSize(f);
+    f->Combo2->setCurrentIndex(f->Combo2->findText("02 增值税普通发票"));
+    f->Combo2_Click();
+    f->Check4->click();  // 无需打印
+    f->Check5->click();  // 开具负票
+    ASSERT_TRUE(f->Combo3->isEnabled());
+    f->Combo3->setCurrentIndex(f->Combo3->findText("FP2026001"));
+    ASSERT_GE(f->Combo3->currentIndex(), 0);
+    f->Combo3_Click();
+    ASSERT_FALSE(f->Text6->text().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ShowsWhole(*f->Combo3, "FP2026001"));
+    EXPECT_TRUE(ShowsWhole(*f->Text6, f->Text6->text()));
+    EXPECT_EQ(WidgetsOutsideScreen(f), QStringList());
 }
 
 // On the demo estate, as 张明: the desk receipt of 12 November 2026 (物业管理费 and 公共能耗费 of

@@ -2,7 +2,9 @@
 #include "common/flex_grid.h"
 #include "common/screens.h"
 #include "generation_fixture.h"
+#include "support/keys.h"
 #include "support/widgets.h"
+#include "support/withholding_batch.h"
 #include "receivables/adjustment_form.h"
 #include "receivables/register.h"
 #include <QCheckBox>
@@ -303,4 +305,135 @@ TEST_F(AdjustmentScreen, AnotherOfficeClearsTheHouseholdShown) {
     EXPECT_EQ(f->Text4->text(), "0");
     EXPECT_EQ(f->Text5->text(), "0.00");
     EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_JE = 100", {house1_}), 1);
+}
+
+// ---- 应收帐调整 by keyboard, as 李华 (1002, 管理员 of 东城物业部) uses it -------------------------
+
+class AdjustmentByKeyboard : public AdjustmentScreen {
+protected:
+    void SetUp() override {
+        AdjustmentScreen::SetUp();
+        LoginAs("1002", "D01", "P02");
+        db().exec("INSERT INTO 税控盘收费项目设置 (管理处, DH, 税率) VALUES ('01', '01', 6)");
+    }
+    // The screen on office 01, item 01 and the household, chosen by arrow keys and Enter.
+    std::unique_ptr<frm应收帐调整> openOn(qint64 household) {
+        auto f = std::make_unique<frm应收帐调整>(db());
+        f->resize(1200, 800);
+        f->show();
+        EXPECT_TRUE(ActivateWindow(f.get()));
+        for (QComboBox* c : {f->Combo6, f->Combo3}) {
+            TabTo(c);
+            PressKey(c, Qt::Key_Home);
+            for (int i = 0; i < c->count() && !c->currentText().startsWith("01"); ++i) PressKey(c, Qt::Key_Down);
+            EXPECT_TRUE(c->currentText().startsWith("01")) << c->currentText().toStdString();
+        }
+        TabTo(f->TreeView1);
+        const QString key = QStringLiteral("%1Z").arg(household);
+        for (int i = 0; i < 40 && f->TreeView1->currentItem() && f->TreeView1->currentItem()->data(0, Qt::UserRole) != key; ++i) {
+            QTreeWidgetItem* n = f->TreeView1->currentItem();
+            PressKey(f->TreeView1, n->childCount() > 0 && !n->isExpanded() ? Qt::Key_Right : Qt::Key_Down);
+        }
+        PressKey(f->TreeView1, Qt::Key_Return);
+        EXPECT_EQ(f->chosenHousehold(), household);
+        return f;
+    }
+    // Line `line` of the grid chosen (ticked, in batch mode) by Enter.
+    void chooseLine(frm应收帐调整& f, int line) {
+        TabTo(f.MSFlexGrid1);
+        f.MSFlexGrid1->setRow(1);
+        for (int i = 1; i < line; ++i) PressKey(f.MSFlexGrid1, Qt::Key_Down);
+        PressKey(f.MSFlexGrid1, Qt::Key_Return);
+        ASSERT_EQ(f.MSFlexGrid1->row(), line);
+    }
+    // `text` typed over what the editor holds, then 确定.
+    void typeAndSave(frm应收帐调整& f, QLineEdit* editor, const QString& text) {
+        TabTo(editor);
+        editor->selectAll();
+        PressKey(editor, Qt::Key_Delete);
+        TypeText(editor, text);
+        TabTo(f.SSCommand4);
+        PressKey(f.SSCommand4, Qt::Key_Return);
+    }
+    // The ticked lines' collection date set to `date` (empty: cleared) in the batch panel.
+    void batchDate(frm应收帐调整& f, const QList<int>& lines, const QString& date) {
+        if (!f.Check3->isChecked()) {
+            TabTo(f.Check3);
+            PressKey(f.Check3, Qt::Key_Space);
+        }
+        for (int line : lines) chooseLine(f, line);
+        TabTo(f.SSCommand7);
+        PressKey(f.SSCommand7, Qt::Key_Return);
+        ASSERT_TRUE(f.Picture1->isVisible());
+        ASSERT_TRUE(FocusComesTo(f.Text3));
+        PressKey(f.Text3, Qt::Key_Delete);
+        TypeText(f.Text3, date);
+        TabTo(f.Command1);
+        PressKey(f.Command1, Qt::Key_Return);
+    }
+};
+
+// A row made collected by 确定, and rows by the batch's 收款日期, record their office and their
+// net income as the desk would: 106.00 of 物业管理费 at the office's 6 % is 100.00.
+TEST_F(AdjustmentByKeyboard, RowsCollectedHereRecordTheirNetIncome) {
+    for (const char* month : {"202401", "202402", "202403"}) addReceivable(house1_, "01", month, "106");
+    db().exec("UPDATE WYZJ SET FWXZ_DH = '01'");
+    auto f = openOn(house1_);
+    ASSERT_EQ(f->MSFlexGrid1->rows(), 4);
+    chooseLine(*f, 1);
+    typeAndSave(*f, f->Text1[3], "2024-01-20");
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join(" | ").toStdString();
+    batchDate(*f, {2, 3}, "2024/01/21");
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(f->MSFlexGrid1->textMatrix(3, 6), "2024-01-21");
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL AND 收入 = 100 AND GYD = '01'"), 3);
+}
+
+// While the bank holds a batch, 确定 and the batch's 收款日期 collect none of its rows and close
+// none; once the bank collected them, neither frees them: each time the clerk reads which rows
+// and which batch, nothing is written, and the bank's answer is confirmed whole.
+TEST_F(AdjustmentByKeyboard, TheBanksRowsAreNeitherCollectedNorFreedHere) {
+    const qint64 a = addReceivable(house1_, "01", "202401", "120");
+    const qint64 b = addReceivable(house1_, "01", "202402", "120");
+    db().exec("UPDATE WYZJ SET FWXZ_DH = '01'");
+    const WithholdingBatchResult batch = WithholdOn(*openSecond(), "01", "东城管理处", house1_, {a, b});
+    ASSERT_TRUE(batch.ok) << batch.message.toStdString();
+    db().exec("UPDATE 业主银行扣缴单 SET 文件导出日期 = '2024-03-21 09:00:00'");  // exported: the reply is awaited
+    const QString rows = QStringLiteral("长江路号101 张三 202401 物业管理费 120.00（扣缴单 %1）\n"
+                                        "长江路号101 张三 202402 物业管理费 120.00（扣缴单 %1）").arg(batch.number.trimmed());
+    const QString rowA = rows.section(u'\n', 0, 0);
+    auto f = openOn(house1_);
+    batchDate(*f, {1, 2}, "2024/03/22");
+    EXPECT_EQ(ui.lastText(), "以下应收已在银行扣缴单中，由银行代收，不能修改收款日期，本次修改收款日期未保存：\n" + rows +
+                                 "\n请待银行扣缴确认后再处理。");
+    ui.clear();
+    TabTo(f->Check3);
+    PressKey(f->Check3, Qt::Key_Space);  // out of batch mode
+    chooseLine(*f, 1);
+    typeAndSave(*f, f->Text1[3], "2024-03-22");
+    EXPECT_EQ(ui.lastText(), "以下应收已在银行扣缴单中，由银行代收，不能修改应收，本次修改应收未保存：\n" + rowA +
+                                 "\n请待银行扣缴确认后再处理。");
+    ui.answers = {MsgResult::No};  // the typed date is dropped
+    chooseLine(*f, 1);
+    typeAndSave(*f, f->Text1[5], "2024-03-22");  // 结帐日期
+    EXPECT_EQ(ui.texts(), QStringList({ui.messages.value(0).text, "应收款尚未保存，是否保存？", ui.messages.value(0).text}));
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ IS NOT NULL OR ZJ_JZRQ IS NOT NULL OR 收入 IS NOT NULL"), 0);
+
+    ASSERT_EQ(ConfirmAllWithheld(db(), batch.number), "");
+    EXPECT_EQ(count("WYZJ WHERE ZJ_SKRQ = '2024-03-25' AND 收款方式 = '银行扣缴'"), 2);
+    const QStringList collected{text("SELECT ZJ_SKRQ || 收款方式 || CAST(收入 AS TEXT) FROM WYZJ WHERE ZJ_ID = ?", {a}),
+                                text("SELECT ZJ_SKRQ || 收款方式 || CAST(收入 AS TEXT) FROM WYZJ WHERE ZJ_ID = ?", {b})};
+    ui.clear();
+    f = openOn(house1_);  // listed again
+    batchDate(*f, {1, 2}, "");
+    EXPECT_EQ(ui.lastText(), "以下应收已由银行扣缴收款，其收款以扣缴单为准，不能修改收款日期，本次修改收款日期未保存：\n" + rows);
+    ui.clear();
+    TabTo(f->Check3);
+    PressKey(f->Check3, Qt::Key_Space);
+    chooseLine(*f, 2);
+    typeAndSave(*f, f->Text1[3], "");
+    EXPECT_EQ(ui.lastText(), "以下应收已由银行扣缴收款，其收款以扣缴单为准，不能修改应收，本次修改应收未保存：\n" + rows.section(u'\n', 1, 1));
+    EXPECT_EQ(text("SELECT ZJ_SKRQ || 收款方式 || CAST(收入 AS TEXT) FROM WYZJ WHERE ZJ_ID = ?", {a}), collected[0]);
+    EXPECT_EQ(text("SELECT ZJ_SKRQ || 收款方式 || CAST(收入 AS TEXT) FROM WYZJ WHERE ZJ_ID = ?", {b}), collected[1]);
+    EXPECT_EQ(count("业主银行扣缴单清单 WHERE 扣缴成功 = 1"), 1);
 }

@@ -214,6 +214,33 @@ TEST_F(ParkingAdjustmentTest, ClosedPeriodsAreTestedOnStoredAndNewValues) {
     EXPECT_TRUE(ReadParkingReceivable(db(), old, nullptr).zjId == old);
 }
 
+// A parking row without a valid month (Null, empty, no such month) lies before every month:
+// once its office and department closed one, neither the batch's 收款日期 nor 确定 changes it.
+TEST_F(ParkingAdjustmentTest, ARowWithoutAValidMonthIsClosedOnceItsOfficeIs) {
+    // Months as another program stored them before the database kept their form.
+    DropConformTriggers(db());
+    close("202402", "2024-02-29");
+    const qint64 valid = addParking(house1_, reg1_, {}, "202405", "10");
+    for (const QVariant& month : {NullText(), QVariant(QStringLiteral("")), QVariant(QStringLiteral("2024年3月"))}) {
+        SCOPED_TRACE(month.isNull() ? std::string("(Null)") : month.toString().toStdString());
+        const qint64 id = addParking(house1_, reg1_, {}, "202406", "10");
+        db().exec("UPDATE WYZJ SET ZJ_CNY = ? WHERE ZJ_ID = ?", {month, id});
+        const BatchResult batch =
+            BatchSetParkingCollectionDate(db(), TestActor(), "01", {ParkingBatchRow{valid, row(valid)}, ParkingBatchRow{id, row(id)}},
+                                          "2024-06-07");
+        EXPECT_FALSE(batch.done);
+        EXPECT_EQ(batch.stoppedAt, 1);
+        ParkingSaveRequest r = change(id);
+        r.edits.month = "202406";
+        const ParkingSaveResult saved = SaveParkingReceivable(db(), r);
+        EXPECT_FALSE(saved.saved);
+        EXPECT_TRUE(saved.closedPeriod);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM WYZJ WHERE ZJ_SKRQ IS NOT NULL OR ZJ_CNY = '202406'").toInt(), 0);
+        db().exec("DELETE FROM WYZJ WHERE ZJ_ID = ?", {id});
+    }
+    EXPECT_TRUE(BatchSetParkingCollectionDate(db(), TestActor(), "01", {ParkingBatchRow{valid, row(valid)}}, "2024-06-07").done);
+}
+
 TEST_F(ParkingAdjustmentTest, DeleteRefusesCollectedAndChangedRows) {
     const qint64 a = addParking(house1_, reg1_, {}, "202401", "10");
     const qint64 b = addParking(house1_, reg1_, {}, "202402", "10");

@@ -1,4 +1,5 @@
 #include "collection_fixture.h"
+#include "common/connection.h"
 #include "common/schema.h"
 #include "common/values.h"
 #include "ledger/receipts.h"
@@ -638,60 +639,84 @@ TEST_F(CollectedRowsTest, RowsCollectedByTheAdjustmentAndOntoAnEnergyShareCarryT
     EXPECT_EQ(taxes(), plus(before, "22.64"));
 }
 
-// A database of the version before records no net income on the rows it collected without one
-// (Null, or 0 on a row of an amount): the upgrade gives each its amount less its tax at the rate
-// of its office (its own, else its payer's), once; a row whose office has no rate for its item
-// is taxed nothing and named; a row that records one, and a row not collected, stay as they were.
-TEST_F(CollectedRowsTest, TheUpgradeGivesAnOlderDatabasesCollectedRowsTheirNetIncomeOnce) {
-    taxItems();
-    const auto row = [&](qint64 household, const char* month, const char* amount, std::optional<const char*> income,
-                         const QString& office, bool collected = true) {
-        ReceivableSpec r{.household = household, .month = month, .amount = Money::Parse(QString::fromLatin1(amount))};
-        r.state = collected ? ReceivableSpec::Collected : ReceivableSpec::Open;
-        r.collectedOn = "2024-01-16";
-        r.office = office;
-        if (income) r.income = Money::Parse(QString::fromLatin1(*income));
-        return MakeReceivable(db(), r);
-    };
-    const struct {
-        const char* name;
-        qint64 id;
-        const char* after;
-    } cases[] = {
-        {"its own office", row(estate.zhang, "202405", "300.00", std::nullopt, "01"), "01/283.02"},
-        {"its payer's office", row(estate.li, "202407", "100.00", std::nullopt, ""), "Null/94.34"},
-        {"0 recorded on an amount", row(estate.zhang, "202406", "200.00", "0", "01"), "01/188.68"},
-        {"a credit", row(estate.zhang, "202408", "-10.60", std::nullopt, "01"), "01/-10.00"},
-        {"an office without a rate", row(estate.zhao, "202405", "50.00", std::nullopt, ""), "Null/50.00"},
-        {"recorded", row(estate.zhang, "202409", "100.00", "90.00", "01"), "01/90.00"},
-        {"not collected", row(estate.zhang, "202410", "100.00", std::nullopt, "01", false), "01/Null"},
-    };
-    // The bank's rows waiting for their invoice: their shares of their line's net income, the
-    // line of three months of 203.40 taxed 34.54 on its 610.20, that of 100.00 and 50.00 8.49 on
-    // its 150.00 (shared in proportion).
-    const auto banked = [&](qint64 line, const char* month, const char* amount) {
-        const qint64 id = row(estate.li, month, amount, std::nullopt, "01");
-        db().exec("UPDATE WYZJ SET 收款方式 = '银行扣缴', 扣缴清单ID = ? WHERE ZJ_ID = ?", {line, id});
-        return id;
-    };
-    const qint64 lines[] = {banked(1, "202301", "203.40"), banked(1, "202302", "203.40"), banked(1, "202303", "203.40"),
-                            banked(2, "202304", "100.00"), banked(2, "202305", "50.00")};
-    db().exec("UPDATE schema_version SET version = 21");
-    EnsureSchema(db());
-    ASSERT_EQ(SchemaVersion(db()), kSchemaVersion);
-    for (const auto& c : cases) EXPECT_EQ(stored(c.id), c.after) << c.name;
-    QStringList shares;
-    for (qint64 id : lines) shares << stored(id);
-    EXPECT_EQ(shares, (QStringList{"01/191.89", "01/191.89", "01/191.88", "01/94.34", "01/47.17"}));
-    QSqlQuery q = db().exec("SELECT ZJ_ID, 管理处, ZJ_LX FROM tv_income_unrated");
-    QStringList unrated;
-    while (q.next()) unrated << QStringLiteral("%1 %2 %3").arg(q.value(0).toLongLong()).arg(q.value(1).toString(), q.value(2).toString());
-    EXPECT_EQ(unrated, QStringList{QStringLiteral("%1 03 01").arg(cases[4].id)});
+namespace {
+// A database of a version before records no net income on the rows it collected without one
+// (Null, or 0 on a row of an amount), and nor does one copied from elsewhere: the start that
+// upgrades it gives each its amount less its tax at the rate of its office (its own, else its
+// payer's), once; a row whose office has no rate for its item is taxed nothing and named to the
+// one who started it; a row that records one, and a row not collected, stay as they were.
+class OlderCollectedRowsTest : public CollectedRowsTest {
+protected:
+    void upgradeGivesTheirNetIncomeOnce(const std::function<void()>& makeOlder) {
+        taxItems();
+        const auto row = [&](qint64 household, const char* month, const char* amount, std::optional<const char*> income,
+                             const QString& office, bool collected = true) {
+            ReceivableSpec r{.household = household, .month = month, .amount = Money::Parse(QString::fromLatin1(amount))};
+            r.state = collected ? ReceivableSpec::Collected : ReceivableSpec::Open;
+            r.collectedOn = "2024-01-16";
+            r.office = office;
+            if (income) r.income = Money::Parse(QString::fromLatin1(*income));
+            return MakeReceivable(db(), r);
+        };
+        const struct {
+            const char* name;
+            qint64 id;
+            const char* after;
+        } cases[] = {
+            {"its own office", row(estate.zhang, "202405", "300.00", std::nullopt, "01"), "01/283.02"},
+            {"its payer's office", row(estate.li, "202407", "100.00", std::nullopt, ""), "Null/94.34"},
+            {"0 recorded on an amount", row(estate.zhang, "202406", "200.00", "0", "01"), "01/188.68"},
+            {"a credit", row(estate.zhang, "202408", "-10.60", std::nullopt, "01"), "01/-10.00"},
+            {"an office without a rate", row(estate.zhao, "202405", "50.00", std::nullopt, ""), "Null/50.00"},
+            {"recorded", row(estate.zhang, "202409", "100.00", "90.00", "01"), "01/90.00"},
+            {"not collected", row(estate.zhang, "202410", "100.00", std::nullopt, "01", false), "01/Null"},
+        };
+        // The bank's rows waiting for their invoice: their shares of their line's net income, the
+        // line of three months of 203.40 taxed 34.54 on its 610.20, that of 100.00 and 50.00 8.49 on
+        // its 150.00 (shared in proportion).
+        const auto banked = [&](qint64 line, const char* month, const char* amount) {
+            const qint64 id = row(estate.li, month, amount, std::nullopt, "01");
+            db().exec("UPDATE WYZJ SET 收款方式 = '银行扣缴', 扣缴清单ID = ? WHERE ZJ_ID = ?", {line, id});
+            return id;
+        };
+        const qint64 lines[] = {banked(1, "202301", "203.40"), banked(1, "202302", "203.40"), banked(1, "202303", "203.40"),
+                                banked(2, "202304", "100.00"), banked(2, "202305", "50.00")};
+        makeOlder();
+        ASSERT_TRUE(OpenConnection()) << ui.lastText().toStdString();
+        ASSERT_EQ(SchemaVersion(db()), kSchemaVersion);
+        for (const auto& c : cases) EXPECT_EQ(stored(c.id), c.after) << c.name;
+        QStringList shares;
+        for (qint64 id : lines) shares << stored(id);
+        EXPECT_EQ(shares, (QStringList{"01/191.89", "01/191.89", "01/191.88", "01/94.34", "01/47.17"}));
+        // 东城's January 16 in 收款汇总表 and 收款日报表: the tax of 300.00, 100.00, 200.00 and the
+        // credit of 10.60 (16.98 + 5.66 + 11.32 - 0.60), the recorded row's 10.00 and the bank's
+        // lines' 43.03; 综合月报表C's January holds the fixture's rows alone (these name no nature).
+        EXPECT_EQ(taxes(), (QStringList{"86.39", "86.39", "34.51"}));
+        QSqlQuery q = db().exec("SELECT ZJ_ID, 管理处, ZJ_LX FROM tv_income_unrated");
+        QStringList unrated;
+        while (q.next()) unrated << QStringLiteral("%1 %2 %3").arg(q.value(0).toLongLong()).arg(q.value(1).toString(), q.value(2).toString());
+        EXPECT_EQ(unrated, QStringList{QStringLiteral("%1 03 01").arg(cases[4].id)});
+        ASSERT_EQ(ui.messages.size(), 1) << ui.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(ui.messages[0].text.contains("以下 1 笔收款的管理处没有设置该收费项目的税率")) << ui.lastText().toStdString();
+        EXPECT_EQ(ui.messages[0].lines,
+                  QStringList{QStringLiteral("应收帐款 %1：管理处“03”，收费项目“01”，收款日期 2024-01-16，金额 50.00").arg(cases[4].id)});
 
-    // Once: a later start, with another rate, changes nothing.
-    db().exec("UPDATE 税控盘收费项目设置 SET 税率 = 13");
-    db().exec("UPDATE WYZJ SET 收入 = NULL WHERE ZJ_ID = ?", {cases[0].id});
-    EnsureSchema(db());
-    EXPECT_EQ(stored(cases[0].id), "01/Null");
-    EXPECT_EQ(stored(cases[1].id), "Null/94.34");
+        // Once: a later start, with another rate, changes nothing and names nothing.
+        db().exec("UPDATE 税控盘收费项目设置 SET 税率 = 13");
+        db().exec("UPDATE WYZJ SET 收入 = NULL WHERE ZJ_ID = ?", {cases[0].id});
+        ui.clear();
+        ASSERT_TRUE(OpenConnection()) << ui.lastText().toStdString();
+        EXPECT_EQ(stored(cases[0].id), "01/Null");
+        EXPECT_EQ(stored(cases[1].id), "Null/94.34");
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.texts().join(u'\n').toStdString();
+    }
+};
+}  // namespace
+
+TEST_F(OlderCollectedRowsTest, TheUpgradeOfAnOlderVersionGivesItsCollectedRowsTheirNetIncomeOnce) {
+    upgradeGivesTheirNetIncomeOnce([&] { db().exec("UPDATE schema_version SET version = 21"); });
+}
+
+TEST_F(OlderCollectedRowsTest, TheFirstStartOfACarriedOverDatabaseGivesItsCollectedRowsTheirNetIncomeOnce) {
+    upgradeGivesTheirNetIncomeOnce([&] { db().exec("DROP TABLE schema_version"); });
 }

@@ -184,6 +184,21 @@ TEST_F(CollectionListsTest, TheListsEqualTheirRuleAfterEveryKindOfWrite) {
              t.commit();
          },
          "SJ10/00000006 80.00 | 80.00 | 80.00"},
+        {"a row no receipt holds written again onto a number a receipt holds",
+         {2024, 1, 30},
+         [&] {
+             receipt("SJ10", "00000010", "2024-01-30", "60.00");
+             const qint64 row = collected("202502", "60.00", "2024-01-30", "SJ10", "00000090");
+             writtenAgain("WYZJ", "ZJ_ID", row, "发票号码 = '00000010'");
+         },
+         " | 60.00 | 60.00"},
+        {"a row no receipt holds written again uncollected",
+         {2024, 1, 19},
+         [&] {
+             const qint64 row = collected("202503", "30.00", "2024-01-19", "SJ10", "00000091");
+             writtenAgain("WYZJ", "ZJ_ID", row, "ZJ_SKRQ = NULL");
+         },
+         " | 0.00 | 0.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

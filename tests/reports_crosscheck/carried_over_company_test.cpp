@@ -4,7 +4,7 @@
 #include "carried_over_company.h"
 #include "common/db.h"
 #include "common/schema.h"
-#include "common/schema_conform.h"
+#include "common/conform_record.h"
 #include "company_crosscheck.h"
 #include "company_generator.h"
 #include "reports/collection/charge_summary.h"

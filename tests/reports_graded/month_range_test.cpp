@@ -170,6 +170,13 @@ TEST_F(MonthRangeTest, TheScreenRunsAndPrintsTheEstateTab) {
     };
     f.Command1->click();
     EXPECT_DOUBLE_EQ(f.printFont().pointSizeF(), 12);
+    // The preview closed without printing says nothing of a print.
+    const qsizetype jobs = ui.printJobNames.size();
+    ui.cancelPrint = true;
+    f.cmd打印->click();
+    ui.cancelPrint = false;
+    EXPECT_EQ(ui.printJobNames.size(), jobs + 1);
+    EXPECT_EQ(f.StatusPanel[0]->text(), "");
     ui.printedPdfs.clear();
     f.cmd打印->click();
     ASSERT_EQ(ui.printedPdfs.size(), 1);

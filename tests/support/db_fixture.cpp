@@ -7,8 +7,12 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QSqlDriver>
+#include <QRegularExpression>
 #include <QThread>
 #include <atomic>
+#include <cerrno>
+#include <limits>
+#include <signal.h>
 #include <sqlite3.h>
 
 namespace {
@@ -51,26 +55,131 @@ ConnectionSpec PgSpec(const QString& database) {
     return spec;
 }
 
-// One admin connection and one template database (with the schema) per test process.
+// What a test process makes on the server goes with it: its template database at its end, each
+// test's database after the test, and with each database the program's login roles that held
+// rights there alone (the query login the schema makes, a role a test made). A process holds a
+// session lock of its own, keyed by its pid, for as long as it lives; one killed half way leaves
+// it free, and a later process drops that pid's databases and roles when it starts.
+constexpr int kTestProcessLock = 0x74767400;  // with the pid: pg_advisory_lock(int, int)
+
+std::unique_ptr<Db> gAdmin;
+QString gTemplate;
+
+// The program's login roles (tv_...) with rights or objects in `database`, quoted.
+QStringList RolesIn(Db& admin, const QString& database) {
+    QStringList out;
+    QSqlQuery q = admin.exec(QStringLiteral("SELECT DISTINCT quote_ident(r.rolname) FROM pg_shdepend d "
+                                            "JOIN pg_roles r ON d.refclassid = 'pg_authid'::regclass AND r.oid = d.refobjid "
+                                            "JOIN pg_database b ON b.oid = d.dbid WHERE b.datname = ? "
+                                            "AND r.rolname LIKE 'tv\\_%' AND NOT r.rolsuper AND r.rolname <> current_user"),
+                             {database});
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+void DropRolesLeftWithoutRights(Db& admin, const QStringList& roles) {
+    for (const QString& role : roles) {
+        try {
+            // A role that still holds rights in another database is another's.
+            if (!admin.exists(QStringLiteral("SELECT 1 FROM pg_shdepend d JOIN pg_roles r ON r.oid = d.refobjid "
+                                             "WHERE d.refclassid = 'pg_authid'::regclass AND quote_ident(r.rolname) = ?"),
+                              {role}))
+                admin.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+        } catch (const DbError&) {
+        }
+    }
+}
+
+// The pid in the name of a test's database "tvt_<pid>_..." or of a test's role "tv_test_<pid>_...",
+// or 0.
+qint64 TestProcessPid(const QString& name) {
+    static const QRegularExpression named(QStringLiteral("^(?:tvt|tv_test)_([0-9]+)_"));
+    const QRegularExpressionMatch m = named.match(name);
+    return m.hasMatch() ? m.captured(1).toLongLong() : 0;
+}
+
+// A test process of this machine that is still running, or one on another that holds its lock.
+// The session of one that has just ended lets go of its lock as soon as the server closes it.
+bool TestProcessLives(Db& admin, qint64 pid) {
+    if (pid <= 0 || pid > std::numeric_limits<int>::max()) return false;
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) return true;
+    bool taken = false;
+    admin.exec(QStringLiteral("SET lock_timeout = '10s'"));
+    try {
+        admin.exec(QStringLiteral("SELECT pg_advisory_lock(?, ?)"), {kTestProcessLock, int(pid)});
+        taken = true;
+    } catch (const DbError&) {
+    }
+    admin.exec(QStringLiteral("RESET lock_timeout"));
+    if (taken) admin.exec(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"), {kTestProcessLock, int(pid)});
+    return !taken;
+}
+
+// The databases and roles of test processes that ended without dropping them.
+void SweepDeadTestProcesses(Db& admin) {
+    QStringList databases, roles;
+    for (QSqlQuery q = admin.exec(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE 'tvt\\_%' ORDER BY datname"));
+         q.next();)
+        databases << q.value(0).toString();
+    for (QSqlQuery q = admin.exec(QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname LIKE 'tv\\_test\\_%' ORDER BY rolname"));
+         q.next();)
+        roles << q.value(0).toString();
+    QHash<qint64, bool> lives;
+    const auto dead = [&](const QString& name) {
+        const qint64 pid = TestProcessPid(name);
+        if (pid == 0 || pid == QCoreApplication::applicationPid()) return false;
+        if (!lives.contains(pid)) lives.insert(pid, TestProcessLives(admin, pid));
+        return !lives.value(pid);
+    };
+    for (const QString& name : databases) {
+        try {
+            if (dead(name)) DropTestDatabase(admin, name);
+        } catch (const DbError&) {
+        }  // another program sweeping it at the same time, say
+    }
+    QStringList left;
+    for (const QString& name : roles)
+        if (dead(name)) left << name;  // of the tests' own names: safe to write into the statement
+    DropRolesLeftWithoutRights(admin, left);
+}
+
 Db& Admin() {
-    static std::unique_ptr<Db> admin = Db::Open(PgSpec(QStringLiteral("postgres")), QStringLiteral("tv_test_admin"));
-    return *admin;
+    if (!gAdmin) {
+        gAdmin = Db::Open(PgSpec(QStringLiteral("postgres")), QStringLiteral("tv_test_admin"));
+        gAdmin->exec(QStringLiteral("SELECT pg_try_advisory_lock(?, ?)"), {kTestProcessLock, int(QCoreApplication::applicationPid())});
+        SweepDeadTestProcesses(*gAdmin);
+    }
+    return *gAdmin;
 }
 
 QString TemplateDatabase() {
-    static QString name;
-    if (name.isEmpty()) {
+    if (gTemplate.isEmpty()) {
         QString n = QStringLiteral("tvt_%1_tpl").arg(QCoreApplication::applicationPid());
-        Admin().exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(n));
+        DropTestDatabase(Admin(), n);
         Admin().exec(QStringLiteral("CREATE DATABASE %1 STRATEGY FILE_COPY").arg(n));
+        gTemplate = n;  // dropped at the end, also when its schema failed
         {
             std::unique_ptr<Db> t = Db::Open(PgSpec(n));
             EnsureSchema(*t);
         }
-        name = n;
     }
-    return name;
+    return gTemplate;
 }
+
+// At the end of the process: the template and its roles, and the process's lock.
+class PgTestServerCleanup : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (!gAdmin) return;
+        try {
+            if (!gTemplate.isEmpty()) DropTestDatabase(*gAdmin, gTemplate);
+        } catch (const DbError&) {
+        }
+        gTemplate.clear();
+        gAdmin.reset();  // the lock goes with the session
+    }
+};
+[[maybe_unused]] ::testing::Environment* const gPgCleanup = ::testing::AddGlobalTestEnvironment(new PgTestServerCleanup);
 
 // The SQLite file with the schema, made once per test process; each test starts from a copy.
 QString SqliteTemplateFile() {
@@ -102,6 +211,13 @@ void ResetSession() {
     gTempSuffix.clear();
     SetFixedClock(QDateTime());
 }
+}
+
+void DropTestDatabase(Db& admin, const QString& database) {
+    const QStringList roles = RolesIn(admin, database);
+    // The name is the tests' own (tvt_<pid>_...).
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+    DropRolesLeftWithoutRights(admin, roles);
 }
 
 void DropConformTriggers(Db& db) {
@@ -176,9 +292,16 @@ void DbTest::TearDown() {
     gConn.reset();
     if (!pgDatabase_.isEmpty()) {
         try {
-            Admin().exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase_));
+            DropTestDatabase(Admin(), pgDatabase_);
         } catch (const DbError&) {
         }
+        for (const QString& role : roles_) {
+            try {
+                Admin().exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+            } catch (const DbError&) {
+            }
+        }
+        roles_.clear();
     }
     ResetSession();
 }
@@ -194,6 +317,14 @@ std::unique_ptr<Db> DbTest::openSecond(const QString& name) {
                 sqlite3_busy_handler(handle, CountSqliteLockWait, nullptr);
     }
     return d;
+}
+
+QString DbTest::makeRole() {
+    static std::atomic<int> made{0};
+    const QString role = QStringLiteral("tv_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    Admin().exec(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(role));
+    roles_ << role;
+    return role;
 }
 
 int DbTest::count(const QString& sql, const QVariantList& params) {

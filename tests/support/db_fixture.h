@@ -27,6 +27,8 @@ protected:
     // server's sessions on PostgreSQL, and on SQLite when a connection of openSecond
     // starts waiting for the file. Fails the test after kEventWaitMs.
     void awaitAnotherWaiting();
+    // PostgreSQL: a role of the test's own (no login), dropped after the test's database goes.
+    QString makeRole();
 
     UiRecorder ui;
 
@@ -34,7 +36,13 @@ private:
     QTemporaryDir tmp_;
     ConnectionSpec spec_;
     QString pgDatabase_;
+    QStringList roles_;
 };
+
+// PostgreSQL: drops a database a test made (named tvt_<pid>_...) and the program's login roles
+// that held rights or objects in it alone, as the schema's query login does. On the server's
+// maintenance database `admin`.
+void DropTestDatabase(Db& admin, const QString& database);
 
 // A test of code that needs no database but the program's folder and the recorder.
 class UiTest : public ::testing::Test {

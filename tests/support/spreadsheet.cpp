@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-QString SpreadsheetCsv(const QString& workbook) {
+QString SpreadsheetCsv(const QString& workbook, int sheet) {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) {
         ADD_FAILURE() << "soffice is not on PATH: scripts/deps installs libreoffice-calc-nogui";
@@ -24,8 +24,10 @@ QString SpreadsheetCsv(const QString& workbook) {
     bool finished = false;
     for (int attempt = 0; attempt < 2 && !finished; ++attempt) {
         const QString profile = work.filePath(QStringLiteral("profile%1").arg(attempt));
+        // The filter's twelfth option names the sheet.
+        const QString filter = sheet == 1 ? QStringLiteral("44,34,76,1") : QStringLiteral("44,34,76,1,,0,true,true,false,false,false,%1").arg(sheet);
         p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + profile, QStringLiteral("--headless"),
-                          QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1"),
+                          QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):") + filter,
                           QStringLiteral("--outdir"), out, workbook});
         finished = p.waitForFinished(400000);
         if (!finished) {
@@ -37,7 +39,9 @@ QString SpreadsheetCsv(const QString& workbook) {
         ADD_FAILURE() << "soffice did not finish converting " << workbook.toStdString();
         return {};
     }
-    QFile csv(QDir(out).filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".csv")));
+    // A sheet named by its number goes to "<name>-<sheet>.csv": the one file written.
+    const QStringList written = QDir(out).entryList({QStringLiteral("*.csv")}, QDir::Files);
+    QFile csv(QDir(out).filePath(written.size() == 1 ? written[0] : QFileInfo(workbook).completeBaseName() + QStringLiteral(".csv")));
     if (!csv.open(QIODevice::ReadOnly)) {
         ADD_FAILURE() << "soffice wrote no CSV of " << workbook.toStdString() << ": " << p.readAll().toStdString();
         return {};

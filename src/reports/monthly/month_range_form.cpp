@@ -264,15 +264,18 @@ void Frm月报表::cmd统计_Click() {
 
 void Frm月报表::cmd打印_Click() {
     StatusPanel[0]->setText(QStringLiteral("正在输出到打印机..."));
+    bool printed = false;
     {
         BusyCursor busy;
         switch (STab->currentIndex()) {
-        case 0: 按单元打印(); break;
-        case 1: 按楼打印(); break;
-        default: 按小区打印(); break;
+        case 0: printed = 按单元打印(); break;
+        case 1: printed = 按楼打印(); break;
+        default: printed = 按小区打印(); break;
         }
     }
-    StatusPanel[0]->setText(QStringLiteral("输出到打印机完成"));
+    // Done only when it printed: a preview closed without printing says nothing.
+    if (printed) StatusPanel[0]->setText(QStringLiteral("输出到打印机完成"));
+    else StatusPanel[0]->clear();
 }
 
 void Frm月报表::Command1_Click() {
@@ -287,7 +290,7 @@ bool Frm月报表::按小区统计() {
                     [run](Db& db, ReportProgress& p) { return RunEstateRange(db, run, &p); });
 }
 
-void Frm月报表::按小区打印() { printRange(MSFlexGrid1, estate_); }
+bool Frm月报表::按小区打印() { return printRange(MSFlexGrid1, estate_); }
 
 Frm月报表::~Frm月报表() = default;
 
@@ -344,14 +347,14 @@ bool Frm月报表::runRange(FlexGrid* grid, std::optional<RangeReport>& kept, co
         });
 }
 
-void Frm月报表::printRange(FlexGrid* grid, const std::optional<RangeReport>& report) {
+bool Frm月报表::printRange(FlexGrid* grid, const std::optional<RangeReport>& report) {
     // The texts of the run the grid shows; before a run, those of the screen.
     const RangeRun run = report ? report->run : rangeChoices();
     const QString subtitle = RangePrintSubtitle(run, txt标题->text());
     const double sample = GridPrintSampleWidth(printFont_);
     // The grid is wider than most paper: its font shrinks until the columns fit the page, and
     // the title names as many items as fit over it.
-    RunPrintJob(RangePrintTitle(run), [&](QPrinter& printer) {
+    return RunPrintJob(RangePrintTitle(run), [&](QPrinter& printer) {
         if (printer_) printer.setPageLayout(printer_->pageLayout());
         const double size =
             RangeFittingFontSize(printer, *grid, printFont_.family(), printFont_.pointSizeF(), sample, sample / 9);

@@ -38,9 +38,9 @@ public:
     bool 按单元统计();  // false when no run started
     bool 按楼统计();
     bool 按小区统计();  // false when no run started
-    void 按单元打印();
-    void 按楼打印();
-    void 按小区打印();
+    bool 按单元打印();
+    bool 按楼打印();
+    bool 按小区打印();
     // The form's error box: the pointer back to normal, then "<procName>出错" and "错误为："
     // with the error's description (no handler of the form calls it).
     void Err_Msg(const QString& procName, const QString& description);
@@ -87,7 +87,7 @@ private:
     // Runs `work` after `check`, shows its rows in `grid` and keeps them in `kept`.
     bool runRange(FlexGrid* grid, std::optional<RangeReport>& kept, const std::optional<RangeMessage>& check,
                   const std::function<RangeReport(Db&, ReportProgress&)>& work);
-    void printRange(FlexGrid* grid, const std::optional<RangeReport>& report);
+    bool printRange(FlexGrid* grid, const std::optional<RangeReport>& report);
 
     std::optional<RangeReport> estate_, unit_, building_;
     QFont printFont_;

@@ -171,5 +171,5 @@ bool Frm月报表::按楼统计() {
                     [run, scope](Db& db, ReportProgress& p) { return RunScopeRange(db, run, scope, &p); });
 }
 
-void Frm月报表::按单元打印() { printRange(Grd单元, unit_); }
-void Frm月报表::按楼打印() { printRange(Grd楼, building_); }
+bool Frm月报表::按单元打印() { return printRange(Grd单元, unit_); }
+bool Frm月报表::按楼打印() { return printRange(Grd楼, building_); }

@@ -2,6 +2,7 @@
 #include "ledger/fees.h"
 #include "ledger/internal.h"
 #include "ledger/states.h"
+#include "common/key_list.h"
 #include "common/values.h"
 #include <QHash>
 #include <QSet>
@@ -96,28 +97,154 @@ Receipt RcptFree(Db& db, const ReceiptKey& key, const QString& action) { return 
 QVariant RcptMoney(Money m) { return QVariant::fromValue(m); }
 QVariant RcptOptMoney(const std::optional<Money>& m) { return m ? RcptMoney(*m) : QVariant(QMetaType::fromType<QString>()); }
 
-// What a receipt carries from its issue beside its dates, issuer, payee and method: the payer
-// and the household, its texts, its amount and tax, its office. A number freed again is freed
-// of them, and a free number issued writes each of them anew (Null where the issue gives none),
-// so that no receipt carries another's payer, household, amount or tax. The book, the number,
-// its serial and the number printed on the form stay: the rules of books and numbers read them.
+// What a receipt carries beside its dates, issuer, payee and method: from its issue the payer
+// and the household, its texts, its amount and tax, its office; from an exchange the receipt it
+// was issued in place of; from the income vouchers the sides they booked. A number freed again
+// is freed of them, and a free number issued writes each of them anew (Null where the issue
+// gives none), so that no receipt carries another's payer, household, amount or tax, stands in
+// for a receipt it never replaced, or reads as booked by a voucher that booked the receipt it
+// was. The book, the number, its serial and the number printed on the form stay: the rules of
+// books and numbers read them.
 const char* const kRcptCarried[] = {"付款人", "税号", "地址", "账号", "备注", "管理处", "金额", "税额", "ZH_ID",
-                                    "DJ_ID", "CW_ID", "无需打印票据", "合同编号", "学号", "退款原因"};
+                                    "DJ_ID", "CW_ID", "无需打印票据", "合同编号", "学号", "退款原因",
+                                    "被换票入库单编号", "被换票票据编号",
+                                    "收款凭证编号", "税额凭证编号", "退票凭证编号", "内换凭证编号"};
+
+QString RcptCarriedNull() {
+    QString set;
+    for (const char* c : kRcptCarried) set += QStringLiteral(", ") + QString::fromUtf8(c) + QStringLiteral(" = NULL");
+    return set;
+}
+
+// What a freeing (reopen, release) reads of a receipt before it: the marks that make it a
+// receipt of an exchange or a booked one (Null as empty).
+struct RcptMarks {
+    QString replacedBook, replacedNumber;  // 被换票入库单编号, 被换票票据编号
+    QString refundReason;                  // 退款原因 ("红冲 <book> <number>" on a red letter)
+    QString refundVoucher, exchangeVoucher;  // 退票凭证编号, 内换凭证编号
+};
+RcptMarks RcptReadMarks(Db& db, qint64 id) {
+    RcptMarks m;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT 被换票入库单编号, 被换票票据编号, 退款原因, 退票凭证编号, 内换凭证编号 FROM 票据 WHERE ID = ?"),
+                          {id});
+    if (q.next()) m = {TextOf(q.value(0)), TextOf(q.value(1)), TextOf(q.value(2)), TextOf(q.value(3)), TextOf(q.value(4))};
+    return m;
+}
+
+// Refuses to free a receipt that an exchange or a swap issued in place of another: its new
+// receipts and red letters move no money in the collection reports, which count the exchange's
+// money once, through the receipt given up (report_states::NotExchangeIssue reads the same
+// marks). Freed, the number would keep standing in for that receipt (its own 被换票 mark, or the
+// given-up receipt naming it), and the money of whatever is issued on it next would drop out of
+// the reports; the exchange itself would lose the receipt it was made for. The refusal names
+// the receipt it replaced. Read again after the receipt's row is held: an exchange that named it
+// meanwhile has committed by then.
+void RcptRequireNoExchangeIssue(Db& db, const Receipt& r, const RcptMarks& m, const QString& action) {
+    const auto refuse = [&](const QString& book, const QString& number, bool redLetter) {
+        RcptThrow(Refusal::Invalid, r.id, r.book, r.number,
+                  (redLetter ? QStringLiteral("是%1换票时开出的负票，不能%2！") : QStringLiteral("是替换%1开出的换票票据，不能%2！"))
+                      .arg(RcptLabel(book, number), action));
+    };
+    if (!m.replacedNumber.trimmed().isEmpty()) refuse(m.replacedBook, m.replacedNumber, false);
+    // A red letter names the receipt it cancels in its reason; that receipt was given up.
+    const QString red = QStringLiteral("红冲 ");
+    if (m.refundReason.startsWith(red)) {
+        const QString named = m.refundReason.mid(red.size());
+        const qsizetype blank = named.indexOf(u' ');
+        if (blank > 0) {
+            const QString book = named.left(blank), number = named.mid(blank + 1);
+            if (db.exists(QStringLiteral("SELECT 1 FROM 票据 x WHERE x.入库单编号 = ? AND x.票据编号 = ? AND ") +
+                              states::ExchangedReceipt(QStringLiteral("x")),
+                          {book, number}))
+                refuse(book, number, true);
+        }
+    }
+    // A receipt given up names what it was exchanged for: by book and number, or (an internal
+    // exchange) by the number of its new invoice, with its book or none.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT x.入库单编号, x.票据编号 FROM 票据 x WHERE x.对应调换票据编号 = ? "
+                                         "AND x.对应调换票据入库单 = ? ORDER BY x.ID LIMIT 1"),
+                          {r.number, r.book});
+    if (q.next()) refuse(TextOf(q.value(0)), TextOf(q.value(1)), false);
+    q = db.exec(QStringLiteral("SELECT x.入库单编号, x.票据编号 FROM 票据 x WHERE x.内换票据编号 = ? AND COALESCE(x.内换日期, '') <> '' "
+                               "AND (COALESCE(x.对应调换票据入库单, '') = '' OR x.对应调换票据入库单 = ?) "
+                               "AND x.开票部门编号 = ? ORDER BY x.ID LIMIT 1"),
+                {r.number, r.book, r.开票部门编号.value_or(QString())});
+    if (q.next()) refuse(TextOf(q.value(0)), TextOf(q.value(1)), false);
+}
+
+// Refuses to free a receipt that an income voucher booked (any of its four sides), or whose
+// receivables a transfer voucher moved to income (凭证号码): the voucher would keep the money
+// of a receipt that no longer stands, and the number issued again would read as booked. The
+// voucher's void frees them (it empties every link that holds its number): the refusal names
+// the vouchers to void first. Returns the receipt's receivables, for RcptRequireRowsUnbooked.
+std::vector<qint64> RcptRequireUnbooked(Db& db, const Receipt& r, const RcptMarks& m, const QString& action) {
+    QStringList vouchers;
+    QList<RefusedRow> rows;
+    for (const QString& v : {r.收款凭证编号.value_or(QString()), r.税额凭证编号.value_or(QString()), m.refundVoucher,
+                             m.exchangeVoucher})
+        if (!v.trimmed().isEmpty() && !vouchers.contains(v)) vouchers << v;
+    if (!vouchers.isEmpty()) rows << RefusedRow{QStringLiteral("票据"), r.id, RcptLabel(r.book, r.number), Refusal::Invalid};
+    std::vector<qint64> keys;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID, 凭证号码 FROM WYZJ WHERE 票据入库单编号 = ? AND 发票号码 = ? ORDER BY ZJ_ID"),
+                          {r.book, r.number});
+    while (q.next()) {
+        keys.push_back(q.value(0).toLongLong());
+        const QString v = TextOf(q.value(1));
+        if (v.trimmed().isEmpty()) continue;
+        if (!vouchers.contains(v)) vouchers << v;
+        rows << RefusedRow{QStringLiteral("WYZJ"), keys.back(), ReceivableLabel(db, keys.back()), Refusal::Invalid};
+    }
+    if (vouchers.isEmpty()) return keys;
+    throw LedgerError(Refusal::Invalid,
+                      RcptLabel(r.book, r.number) +
+                          QStringLiteral("已由凭证%1记账，不能%2！请先作废凭证。").arg(vouchers.join(QStringLiteral("、")), action),
+                      rows);
+}
+
+// The same for the receivables read before, once they are freed: a transfer voucher that
+// linked one meanwhile has committed by then.
+void RcptRequireRowsUnbooked(Db& db, const Receipt& r, const std::vector<qint64>& keys, const QString& action) {
+    if (keys.empty()) return;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ZJ_ID, 凭证号码 FROM WYZJ WHERE ") + KeyListIn(db.dialect(), QStringLiteral("ZJ_ID")) +
+                              QStringLiteral(" AND TRIM(COALESCE(凭证号码, '')) <> '' ORDER BY ZJ_ID"),
+                          {KeyListValue(db.dialect(), QList<qint64>(keys.begin(), keys.end()))});
+    if (!q.next()) return;
+    throw LedgerError(Refusal::Invalid,
+                      RcptLabel(r.book, r.number) + QStringLiteral("已由凭证%1记账，不能%2！请先作废凭证。").arg(TextOf(q.value(1)), action),
+                      {RefusedRow{QStringLiteral("WYZJ"), q.value(0).toLongLong(), ReceivableLabel(db, q.value(0).toLongLong()),
+                                  Refusal::Invalid}});
+}
 
 // Clears the issue and payment columns of an issued receipt as read and what it carried, so
-// that the number is free as it was; deletes its lines.
-void RcptClear(Db& db, const Receipt& r, const QString& action) {
+// that the number is free as it was; deletes its lines. The marks read before (RcptMarks) are
+// expected unchanged.
+void RcptClear(Db& db, const Receipt& r, const RcptMarks& m, const QString& action) {
     QVariantList ps;
-    const QString where = RcptGuard(r, ps);
-    QString set = QStringLiteral("开票部门编号 = NULL, 开票日期 = NULL, 收款日期 = NULL, 收款人 = NULL, 收款方式 = NULL, "
-                                 "开票人 = NULL, 预开 = 0");
-    for (const char* c : kRcptCarried) set += QStringLiteral(", ") + QString::fromUtf8(c) + QStringLiteral(" = NULL");
-    db.exec(QStringLiteral("UPDATE 票据 SET ") + set + where, ps);
+    QString where = RcptGuard(r, ps);
+    where += GuardText(QStringLiteral("被换票票据编号"), m.replacedNumber, ps);
+    where += GuardText(QStringLiteral("退款原因"), m.refundReason, ps);
+    where += GuardText(QStringLiteral("退票凭证编号"), m.refundVoucher, ps);
+    where += GuardText(QStringLiteral("内换凭证编号"), m.exchangeVoucher, ps);
+    db.exec(QStringLiteral("UPDATE 票据 SET 开票部门编号 = NULL, 开票日期 = NULL, 收款日期 = NULL, 收款人 = NULL, 收款方式 = NULL, "
+                           "开票人 = NULL, 预开 = 0") +
+                RcptCarriedNull() + where,
+            ps);
     if (db.lastAffected() != 1)
         RcptThrow(Refusal::Changed, r.id, r.book, r.number,
                   QStringLiteral("已被其他工作站处理，本次%1未执行，请重新选择票据。").arg(action));
     db.exec(QStringLiteral("DELETE FROM 票据开票数据 WHERE 票据id = ? OR (票据id IS NULL AND 入库单编号 = ? AND 票据编号 = ?)"),
             {r.id, r.book, r.number});
+}
+
+// The refusals of a freeing (reopen, release) of a receipt as read, and its clearing: a
+// receipt of an exchange and a booked one stay issued. Returns its receivables.
+std::vector<qint64> RcptRelease(Db& db, const Receipt& r, const QString& action) {
+    const RcptMarks m = RcptReadMarks(db, r.id);
+    RcptRequireNoExchangeIssue(db, r, m, action);
+    std::vector<qint64> keys = RcptRequireUnbooked(db, r, m, action);
+    RcptClear(db, r, m, action);
+    RcptRequireNoExchangeIssue(db, r, m, action);
+    return keys;
 }
 
 // Refuses `refused` (作废票据, …) for a receipt whose book and number hold rows the bank
@@ -257,8 +384,8 @@ IssueSet IssueColumns(const Actor& actor, const ReceiptIssue& h, IssueOn on, con
         put(QStringLiteral("收款人"), TextOrNull(h.payee));
         put(QStringLiteral("收款方式"), TextOrNull(h.method));
     }
-    // On a free number, what it carried before (an older version's reopening left it) gives
-    // way to this issue's own values.
+    // On a free number, what it carried before (an older version's reopening or another
+    // program left it) gives way to this issue's own values.
     if (on == IssueOn::FreeNumber)
         for (const char* c : kRcptCarried)
             if (const QString column = QString::fromUtf8(c); !written.contains(column)) set << column + QStringLiteral(" = NULL");
@@ -385,9 +512,8 @@ void MarkIssued(Db& db, const Actor& actor, const ReceiptKey& key, const QString
     RcptTestDate(db, periods, date, r, QStringLiteral("开票日期"), action);
     // The issue's own values follow (the invoicing program's, a large owner's completion, an
     // exchange's): none of what the number carried before stays.
-    QString carried;
-    for (const char* c : kRcptCarried) carried += QStringLiteral(", ") + QString::fromUtf8(c) + QStringLiteral(" = NULL");
-    db.exec(QStringLiteral("UPDATE 票据 SET 开票日期 = ?") + carried + QStringLiteral(" WHERE ID = ? AND ") + states::FreeReceiptNumber(),
+    db.exec(QStringLiteral("UPDATE 票据 SET 开票日期 = ?") + RcptCarriedNull() + QStringLiteral(" WHERE ID = ? AND ") +
+                states::FreeReceiptNumber(),
             {date, r.id});
     if (db.lastAffected() != 1) RcptThrowTaken(db, key, action);
 }
@@ -488,18 +614,20 @@ void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods
     TouchReceipt(db, seen.book, seen.number);
     const QString action = QStringLiteral("重开");
     if (seen.核销日期) RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("已核销，不能重开！"));
-    // A receipt given up for another stays issued: the one it was exchanged for carries it.
+    // A receipt given up for another stays issued: the collection reports count the exchange's
+    // money through it.
     if (db.exists(QStringLiteral("SELECT 1 FROM 票据 WHERE ID = ? AND ") + states::ExchangedReceipt(), {seen.id}))
-        RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("已换票，不能重开！"));
+        RcptThrow(Refusal::Invalid, seen.id, seen.book, seen.number, QStringLiteral("已换票，不能重开！"));
     if (!seen.开票日期 || seen.作废日期)
         RcptThrow(Refusal::Changed, seen.id, seen.book, seen.number, QStringLiteral("不是已开出未作废的票据，不能重开。"));
     RequireReceiptDatesOpen(db, periods, seen, action);
     RcptRequireNoBankCollection(db, seen.book, seen.number, action + QStringLiteral("票据"));
-    RcptClear(db, seen, action);
+    const std::vector<qint64> rows = RcptRelease(db, seen, action);
     RequireNoRefundedFee(db, seen.book, seen.number, action);
     RequireNoFee(db, seen.book, seen.number);
     ReopenOfReceipt(db, actor, seen.book, seen.number,
                     {PeriodTest::NotTested(QStringLiteral("the receipt's dates were tested above")), periods.dates});
+    RcptRequireRowsUnbooked(db, seen, rows, action);
 }
 
 void ReleaseUnprinted(Db& db, const Actor& actor, qint64 receiptId) {
@@ -509,7 +637,7 @@ void ReleaseUnprinted(Db& db, const Actor& actor, qint64 receiptId) {
     const Receipt r = RcptRead(db, {receiptId, {}, {}}, QStringLiteral("释放"));
     if (!r.开票日期 || r.作废日期)
         RcptThrow(Refusal::Changed, r.id, r.book, r.number, QStringLiteral("不是已开出未作废的票据，未释放。"));
-    RcptClear(db, r, QStringLiteral("释放"));
+    RcptRelease(db, r, QStringLiteral("释放"));
 }
 
 // ---- Other changes ----------------------------------------------------------------------

@@ -82,9 +82,11 @@ struct ReceiptIssue {
 // The columns issuing writes, as "a = ?, b = ?, …" with their values in order: the issue
 // columns, the texts and amounts given, the payer link, 无需打印票据, and the collection
 // columns (预开 = 1 instead with preIssue). On a free number every column a receipt carries
-// (its payer and household, texts, amount, tax, office) that the issue gives no value, or that
-// `writtenApart` does not name as written by the caller's statement, is written Null: a number
-// reused carries nothing of the receipt it was before. On a row a print screen issued already
+// (its payer and household, texts, amount, tax, office; the receipt an exchange issued it in
+// place of, 被换票…; the income vouchers' links, 收款凭证编号, 税额凭证编号, 退票凭证编号 and
+// 内换凭证编号) that the issue gives no value, or that `writtenApart` does not name as written by
+// the caller's statement, is written Null: a number reused carries nothing of the receipt it was
+// before, and the next income voucher books it. On a row a print screen issued already
 // (IssuedRow) the columns not given stay as that screen wrote them.
 struct IssueSet {
     QString set;
@@ -153,11 +155,16 @@ void VoidUnprinted(Db& db, const Actor& actor, qint64 receiptId, const QString& 
 // (开票部门编号, 开票日期, 收款日期, 收款人, 收款方式, 开票人) and what it carried (its payer and
 // household, texts, 金额, 税额, 管理处, 无需打印票据: IssueColumns), 预开 = 0, its lines deleted and
 // its receivables opened again (ReopenOfReceipt); its book, number, serial and printed number
-// stay. `dates` tests the issue and collection dates. Throws Withheld as VoidIssued.
+// stay. `dates` tests the issue and collection dates. Throws Withheld as VoidIssued; Invalid,
+// in words, for a receipt of an exchange or a swap (one given up, or one issued in place of
+// another: a new receipt or a red letter, naming the receipt it replaced; the collection
+// reports count the exchange's money once, through the receipt given up) and for a receipt that
+// a voucher booked (an income voucher any side of it, a transfer voucher one of its
+// receivables: naming the vouchers, whose void frees it).
 void Reopen(Db& db, const Actor& actor, const Receipt& seen, const ClosedPeriods& periods);
 // Frees an issued receipt that was never printed (the print screen's save before a print
-// that did not happen): the columns of Reopen; its lines deleted. Its receivables are not
-// touched (none were posted yet).
+// that did not happen): the columns of Reopen and its refusals of a receipt of an exchange or
+// a booked one; its lines deleted. Its receivables are not touched (none were posted yet).
 void ReleaseUnprinted(Db& db, const Actor& actor, qint64 receiptId);
 
 // ---- Other changes ----------------------------------------------------------------------

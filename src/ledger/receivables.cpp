@@ -562,10 +562,9 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
         set += QStringLiteral(", 发票号码 = ?, 票据入库单编号 = ?");
         tail << payment.number << TextOrNull(payment.book);
     }
-    if (!payment.voucher.isEmpty()) {
-        set += QStringLiteral(", 凭证号码 = ?");
-        tail << payment.voucher;
-    }
+    // An open row's voucher link is of a collection undone since: this one names its own.
+    set += QStringLiteral(", 凭证号码 = ?");
+    tail << TextOrNull(payment.voucher);
     // A row in a bank withholding line is the bank's to collect.
     std::vector<qint64> ids;
     for (const Posting& p : sorted) ids.push_back(p.zjId);

@@ -176,7 +176,7 @@ struct Payment {
     std::optional<qint64> methodId;  // 收款方式ID
     QString payee;     // 收款人; empty: the actor's name. 收款人ID is the actor's code.
     QString book, number;  // the receipt covering the rows (票据入库单编号, 发票号码); empty: none
-    QString voucher;   // 凭证号码, empty: left as it is
+    QString voucher;   // 凭证号码 (empty: Null): a link an open row kept is of a collection undone
     bool preIssue = false;  // the receipt is issued before payment: rows become pre-issued
 };
 // Collects (or pre-issues) open rows of the amounts seen, in key order. Rows unpaid in a bank

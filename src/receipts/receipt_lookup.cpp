@@ -107,7 +107,10 @@ ledger::ClosedPeriods LookupPeriods(const LookupTarget& t) {
 // The ledger's refusal in the lookup's words.
 LookupOutcome LookupLedgerRefused(const LookupTarget& t, const ledger::LedgerError& e, const QString& receivablesDetail) {
     if (e.reason() == ledger::Refusal::ClosedPeriod) return LookupRefused(e.text(), true);
-    if (e.reason() == ledger::Refusal::Invariant || e.reason() == ledger::Refusal::Withheld) return LookupRefused(e.text());
+    // A receipt of an exchange, one a voucher booked, the bank's rows: the ledger's words say why.
+    if (e.reason() == ledger::Refusal::Invariant || e.reason() == ledger::Refusal::Withheld ||
+        e.reason() == ledger::Refusal::Invalid)
+        return LookupRefused(e.text());
     // A renovation fee on the receipt was paid back: the refusal names its voucher.
     if (!e.rows().isEmpty() && e.rows().front().table == QStringLiteral("装修收款")) return LookupRefused(e.text());
     if (!e.rows().isEmpty() && e.rows().front().table == QLatin1String("WYZJ")) return LookupConflict(t, receivablesDetail);

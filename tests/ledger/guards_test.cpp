@@ -200,6 +200,7 @@ TEST_F(LedgerGuards, ReceiptsWrittenOffVoidedCollectedOrCompletedAlready) {
         const char* name;
         std::function<qint64()> make;
         std::function<void(Db&, qint64)> act;
+        Refusal refused = Refusal::Changed;
     } cases[] = {
         {"a written-off number issued", [&] {
              const qint64 id = MakeReceipt(db(), {.number = "00000011"});
@@ -226,7 +227,7 @@ TEST_F(LedgerGuards, ReceiptsWrittenOffVoidedCollectedOrCompletedAlready) {
              const qint64 id = MakeReceipt(db(), {.number = "00000015", .state = ReceiptSpec::Issued, .amount = kGuardSeen});
              db().exec("UPDATE 票据 SET 内换日期 = '2024-02-19' WHERE ID = ?", {id});
              return id;
-         }, [&](Db& d, qint64 id) { Reopen(d, a, *ReadReceipt(d, {id, {}, {}}), rules); }},
+         }, [&](Db& d, qint64 id) { Reopen(d, a, *ReadReceipt(d, {id, {}, {}}), rules); }, Refusal::Invalid},
         {"a large-owner receipt completed twice", [&] {
              const qint64 id = MakeReceipt(db(), {.number = "00000016"});
              run([&](Db& d) { MarkIssued(d, a, {id, {}, {}}, "2024-02-20", rules); });
@@ -244,7 +245,7 @@ TEST_F(LedgerGuards, ReceiptsWrittenOffVoidedCollectedOrCompletedAlready) {
         SCOPED_TRACE(c.name);
         const qint64 id = c.make();
         const QStringList before = receiptText(id);
-        EXPECT_EQ(run([&](Db& d) { c.act(d, id); }), Refusal::Changed);
+        EXPECT_EQ(run([&](Db& d) { c.act(d, id); }), c.refused);
         EXPECT_EQ(receiptText(id), before);
     }
 }

@@ -10,7 +10,11 @@
 // rates do after, until the row is no longer collected or its amount is corrected. A row a bank
 // withholding line holds keeps its collection on every road (the adjustment screens' collection
 // date and free correction among them). Each receipt carries its own issue's tax and household,
-// also on a number reopened or left carrying an older receipt, and a free number nothing.
+// also on a number reopened or left carrying an older receipt, and a free number nothing. The
+// vouchers book receipts and move rows to income (and their voids free them again): a receipt an
+// exchange or a swap issued in place of another, or one a voucher booked (itself or a row on
+// it), is not reopened; a number issued, or a row collected at the desk, carries no voucher link
+// of what it was.
 //
 // In CI the fixed seeds below run; by hand, a longer run:
 //   ledger_test --gtest_filter='LedgerRandom.*' --seeds 100 --steps 100 [--first-seed 1000]
@@ -24,6 +28,7 @@
 #include "ledger/income.h"
 #include "ledger/fees.h"
 #include "ledger/refund_vouchers.h"
+#include "ledger/vouchers.h"
 #include "ledger/withholding.h"
 #include "ledger_fixture.h"
 #include <QCoreApplication>
@@ -50,6 +55,10 @@ struct MRow {
     bool voucher = false;  // paid back on a refund voucher
     std::optional<Money> income{};  // 收入 as recorded once the row was collected
     QString collectedOn{};  // ZJ_SKRQ as stored after the last step (read back, not modelled)
+    QString transfer{};     // 凭证号码: the transfer voucher that moved it to income
+    // The transfer link outlived the collection it booked (undone by a road that keeps it):
+    // what later roads make of it is theirs, and it is not compared.
+    bool staleTransfer = false;
     bool owed() const { return st == RState::Open || st == RState::Pre; }
 };
 enum class PState { Pre, Collected, Voided, Free, GivenUp };
@@ -61,6 +70,9 @@ struct MReceipt {
     std::optional<Money> tax{};  // 税额 as issued (none: Null)
     qint64 household = 0;        // ZH_ID as issued (0: Null)
     bool leftovers = false;      // free, but carrying what an older version's reopening left
+    qint64 replaces = 0;         // the receipt an exchange or a swap issued it in place of
+    bool swapped = false;        // with `replaces`: by a swap (it carries 被换票…)
+    QString incomeVoucher{}, taxVoucher{};  // 收款凭证编号, 税额凭证编号
 };
 struct MLine {
     qint64 id = 0;
@@ -143,7 +155,7 @@ protected:
         crowded_.clear();
         model_ = {};
         views_[0] = views_[1] = {};
-        serial_ = feeSerial_ = 0;
+        serial_ = feeSerial_ = voucherSerial_ = 0;
     }
 
     // Runs the sequence of step seeds; the failure's step and words, or nullopt.
@@ -187,7 +199,7 @@ protected:
             if (modelled != stored)
                 return QStringLiteral("household %1 owes %2, the model %3").arg(zh).arg(stored.toString(2), modelled.toString(2));
         }
-        QSqlQuery q = db().exec(QStringLiteral("SELECT ZJ_ID, ZJ_JE, ZJ_SKRQ, ZJ_JZRQ, ZJ_TKRQ, 发票号码, 扣缴清单ID FROM WYZJ"));
+        QSqlQuery q = db().exec(QStringLiteral("SELECT ZJ_ID, ZJ_JE, ZJ_SKRQ, ZJ_JZRQ, ZJ_TKRQ, 发票号码, 扣缴清单ID, 凭证号码 FROM WYZJ"));
         int n = 0;
         while (q.next()) {
             ++n;
@@ -204,10 +216,16 @@ protected:
                     .arg(int(st))
                     .arg(r.amount.toString(2))
                     .arg(int(r.st));
+            if (!r.staleTransfer && q.value(7).toString() != r.transfer)
+                return QStringLiteral("row %1 carries the voucher link '%2', the model '%3'").arg(r.id).arg(q.value(7).toString(), r.transfer);
         }
         if (n != int(model_.rows.size())) return QStringLiteral("%1 rows stored, %2 in the model").arg(n).arg(model_.rows.size());
         // What each receipt carries: its issue's tax and household; a free number nothing.
-        QSqlQuery p = db().exec(QStringLiteral("SELECT ID, 税额, ZH_ID, 金额 FROM 票据 WHERE 入库单编号 = ?"), {kBook});
+        QSqlQuery p = db().exec(QStringLiteral("SELECT ID, 税额, ZH_ID, 金额, COALESCE(收款凭证编号, ''), COALESCE(税额凭证编号, ''), "
+                                               "COALESCE(退票凭证编号, '') || COALESCE(内换凭证编号, ''), "
+                                               "COALESCE(被换票入库单编号, '') || COALESCE(被换票票据编号, '') FROM 票据 "
+                                               "WHERE 入库单编号 = ?"),
+                                {kBook});
         while (p.next()) {
             const auto it = model_.receipts.find(p.value(0).toLongLong());
             if (it == model_.receipts.end()) return QStringLiteral("receipt %1 is not in the model").arg(p.value(0).toLongLong());
@@ -219,6 +237,12 @@ protected:
                     .arg(m.number, tax ? tax->toString(2) : QStringLiteral("none"), p.value(2).toString(), p.value(3).toString(),
                          m.tax ? m.tax->toString(2) : QStringLiteral("none"))
                     .arg(m.household);
+            const QString swappedFor = m.swapped ? kBook + model_.receipts[m.replaces].number : QString();
+            if (p.value(4).toString() != m.incomeVoucher || p.value(5).toString() != m.taxVoucher || !p.value(6).toString().isEmpty() ||
+                p.value(7).toString() != swappedFor)
+                return QStringLiteral("receipt %1 carries the links %2|%3|%4|%5; the model %6|%7||%8")
+                    .arg(m.number, p.value(4).toString(), p.value(5).toString(), p.value(6).toString(), p.value(7).toString(),
+                         m.incomeVoucher, m.taxVoucher, swappedFor);
         }
         if (const QString wrong = compareIncomes(); !wrong.isEmpty()) return wrong;
         QSqlQuery f = db().exec(QStringLiteral("SELECT f.ID, f.金额, f.退款支付凭证编号, p.作废日期 FROM 装修收款 f "
@@ -313,6 +337,7 @@ protected:
             &LedgerRandom::reviseShared, &LedgerRandom::reviseShared, &LedgerRandom::generateMonths,
             &LedgerRandom::changeRate, &LedgerRandom::changeMethod,
             &LedgerRandom::collectionDate, &LedgerRandom::correctCollection,
+            &LedgerRandom::bookReceipt,   &LedgerRandom::transferRow,  &LedgerRandom::voidVoucher,
         };
         return (this->*gens[r.below(int(std::size(gens)))])(r, view);
     }
@@ -357,13 +382,17 @@ protected:
     // Sometimes the clerk's amount is one fen off (a screen of another time).
     Money seenAmount(Rng& r, const MRow& row) { return r.chance(8) ? row.amount + Money::FromCents(1) : row.amount; }
     // A free number; every seventh carries what an older version's reopening left on it (the
-    // amount, tax, payer and household of the receipt it was), which its issue does not keep.
+    // amount, tax, payer and household of the receipt it was, the receipt that one replaced, the
+    // vouchers that booked it), which its issue does not keep.
     QString freeNumber() {
         const QString number = QStringLiteral("%1").arg(++serial_, 8, 10, QChar(u'0'));
         const qint64 id = MakeReceipt(db(), {.book = kBook, .number = number});
         const bool leftovers = serial_ % 7 == 3;
         if (leftovers)
-            db().exec("UPDATE 票据 SET 金额 = 99, 税额 = 5.6, 付款人 = '旧户', ZH_ID = ?, 备注 = '旧' WHERE ID = ?", {households_[0], id});
+            db().exec("UPDATE 票据 SET 金额 = 99, 税额 = 5.6, 付款人 = '旧户', ZH_ID = ?, 备注 = '旧', 被换票入库单编号 = 'SJ01', "
+                      "被换票票据编号 = '00000000', 收款凭证编号 = 'I202301000001', 税额凭证编号 = 'I202301000001', "
+                      "退票凭证编号 = 'I202301000002', 内换凭证编号 = 'I202301000003' WHERE ID = ?",
+                      {households_[0], id});
         model_.receipts[id] = MReceipt{id, number, PState::Free, {}, {}, 0, leftovers};
         return number;
     }
@@ -502,6 +531,8 @@ protected:
             MRow p = m;
             p.id = ids->at(0);
             p.amount = part;
+            p.transfer.clear();  // the part is a row of its own: no voucher moved it
+            p.staleTransfer = false;
             model_.rows[p.id] = p;
         };
         return op;
@@ -583,7 +614,11 @@ protected:
             RequireAsSeen(d, row);
             SetCollectionDate(d, LedgerClerk(), row.id, ReadReceivable(d, row.id)->collected, date, Rules());
         };
-        op.apply = [=, this](Db&) { model_.rows[row.id].st = clear ? RState::Open : RState::Collected; };
+        op.apply = [=, this](Db&) {
+            MRow& m = model_.rows[row.id];
+            m.st = clear ? RState::Open : RState::Collected;
+            if (clear && !m.transfer.isEmpty()) m.staleTransfer = true;
+        };
         return op;
     }
 
@@ -613,6 +648,7 @@ protected:
         op.apply = [=, this](Db&) {
             MRow& m = model_.rows[row.id];
             m.st = settle ? RState::Settled : clear ? RState::Open : RState::Collected;
+            if (clear && !m.transfer.isEmpty()) m.staleTransfer = true;
         };
         return op;
     }
@@ -689,6 +725,8 @@ protected:
                 MRow& m = model_.rows[row.id];
                 m.st = pre ? RState::Pre : RState::Collected;
                 m.receipt = p;
+                m.transfer.clear();
+                m.staleTransfer = false;
             }
         };
         return op;
@@ -741,11 +779,14 @@ protected:
         // as an unused number.
         bool valid = now == PState::Pre || now == PState::Collected ||
                      ((now == PState::GivenUp || now == PState::Free) && !reopen);
+        // A receipt issued in place of another, or one a voucher booked, is not reopened.
+        const MReceipt& m = model_.receipts[p->id];
+        if (reopen) valid = valid && !m.replaces && m.incomeVoucher.isEmpty() && m.taxVoucher.isEmpty();
         // Rows the bank collected stay collected: a bulk invoice is neither voided nor reopened.
         for (qint64 id : rowsOn(p->id)) {
             const MRow& row = model_.rows[id];
             valid = valid && row.st != RState::Settled && row.st != RState::Refunded &&
-                    !(row.st == RState::Collected && row.line != 0);
+                    !(row.st == RState::Collected && row.line != 0) && !(reopen && !row.transfer.isEmpty());
         }
         op.valid = valid;
         op.run = [=](Db& d) {
@@ -760,6 +801,7 @@ protected:
             for (qint64 id : rowsOn(p->id)) {
                 model_.rows[id].st = RState::Open;
                 model_.rows[id].receipt = 0;
+                if (!model_.rows[id].transfer.isEmpty()) model_.rows[id].staleTransfer = true;
             }
         };
         return op;
@@ -805,6 +847,10 @@ protected:
             line.非日常 = true;
             WriteLines(d, LedgerClerk(), {id, kBook, number}, {line}, false);
             if (swap) {
+                ExchangeMark issued;
+                issued.被换票入库单编号 = kBook;
+                issued.被换票票据编号 = p->number;
+                MarkExchanged(d, LedgerClerk(), {id, kBook, number}, issued, NotTested(QStringLiteral("the exchange of the test")));
                 SwapMark mark;
                 mark.date = kDate;
                 MarkSwapped(d, LedgerClerk(), {p->id, {}, {}}, mark, NotTested(QStringLiteral("the exchange of the test")));
@@ -820,11 +866,80 @@ protected:
             model_.receipts[p->id].st = PState::GivenUp;
             const qint64 id = receiptId(number);
             model_.receipts[id] = MReceipt{id, number, PState::Collected, amount, {}, 0};
+            model_.receipts[id].replaces = p->id;
+            model_.receipts[id].swapped = swap;
         };
         return op;
     }
     Op exchange(Rng& r, const Model& view) { return giveUp(r, view, false); }
     Op swap(Rng& r, const Model& view) { return giveUp(r, view, true); }
+
+    // The income voucher's confirmation books a receipt: its collection (when collected) and its
+    // tax, each side only while no voucher booked it; a voided or freed receipt is not booked.
+    Op bookReceipt(Rng& r, const Model& view) {
+        const std::optional<MReceipt> p = receiptOf(r, view, {PState::Pre, PState::Collected, PState::GivenUp});
+        if (!p) return collect(r, view);
+        const QString voucher = QStringLiteral("I2024030%1").arg(++voucherSerial_, 5, 10, QChar(u'0'));
+        ReceiptBooking b{p->id, kBook, p->number};
+        b.collection = p->st != PState::Pre && p->incomeVoucher.isEmpty();
+        b.tax = p->taxVoucher.isEmpty() || r.chance(10);  // now and then a side booked already
+        if (!b.collection && !b.tax) return collect(r, view);
+        Op op = Named(QStringLiteral("book receipt %1 on %2%3%4").arg(p->number, voucher, b.collection ? " collection" : "",
+                                                                   b.tax ? " tax" : ""));
+        const MReceipt& now = model_.receipts[p->id];
+        op.valid = (now.st == PState::Collected || now.st == PState::GivenUp || (now.st == PState::Pre && !b.collection)) &&
+                   (!b.collection || now.incomeVoucher.isEmpty()) && (!b.tax || now.taxVoucher.isEmpty());
+        op.run = [=](Db& d) { BookReceipts(d, LedgerClerk(), voucher, {b}); };
+        op.apply = [=, this](Db&) {
+            MReceipt& m = model_.receipts[p->id];
+            if (b.collection) m.incomeVoucher = voucher;
+            if (b.tax) m.taxVoucher = voucher;
+        };
+        return op;
+    }
+
+    // The transfer voucher's confirmation moves a collected row to income: only a row no voucher
+    // holds yet.
+    Op transferRow(Rng& r, const Model& view) {
+        const std::vector<MRow> rows = rowsOf(r, view, [](const MRow& x) { return x.st == RState::Collected; }, 1, false);
+        if (rows.empty()) return collect(r, view);
+        const MRow row = rows[0];
+        const QString voucher = QStringLiteral("C2024030%1").arg(++voucherSerial_, 5, 10, QChar(u'0'));
+        Op op = Named(QStringLiteral("move row %1 to income on %2").arg(row.id).arg(voucher));
+        op.valid = model_.rows.count(row.id) && model_.rows[row.id].transfer.isEmpty();
+        op.run = [=](Db& d) { SetLink(d, LedgerClerk(), Link::Voucher, {row.id}, QVariant(), voucher); };
+        op.apply = [=, this](Db&) { model_.rows[row.id].transfer = voucher; };
+        return op;
+    }
+
+    // A voucher voided: every receipt side and row it booked is free of it.
+    Op voidVoucher(Rng& r, const Model& view) {
+        QStringList vouchers;
+        for (const auto& [id, p] : view.receipts)
+            for (const QString& v : {p.incomeVoucher, p.taxVoucher})
+                if (!v.isEmpty()) vouchers << v;
+        for (const auto& [id, row] : view.rows)
+            if (!row.transfer.isEmpty()) vouchers << row.transfer;
+        if (vouchers.isEmpty()) return bookReceipt(r, view);
+        const QString voucher = vouchers[r.below(int(vouchers.size()))];
+        Op op = Named(QStringLiteral("void voucher ") + voucher);
+        op.run = [=](Db& d) {
+            if (voucher.startsWith(u'C')) UnbookReceivables(d, LedgerClerk(), voucher);
+            else UnbookReceipts(d, LedgerClerk(), voucher);
+        };
+        op.apply = [=, this](Db&) {
+            for (auto& [id, p] : model_.receipts) {
+                if (p.incomeVoucher == voucher) p.incomeVoucher.clear();
+                if (p.taxVoucher == voucher) p.taxVoucher.clear();
+            }
+            for (auto& [id, row] : model_.rows)
+                if (row.transfer == voucher) {
+                    row.transfer.clear();
+                    row.staleTransfer = false;
+                }
+        };
+        return op;
+    }
 
     Op settle(Rng& r, const Model& view) {
         const std::vector<MRow> rows = rowsOf(
@@ -1088,12 +1203,16 @@ protected:
             for (const MRow& row : rows) {
                 model_.rows[row.id].st = RState::Collected;
                 model_.rows[row.id].receipt = p;
+                model_.rows[row.id].transfer.clear();
+                model_.rows[row.id].staleTransfer = false;
             }
             // The balancing row, raised and collected on the receipt.
             QSqlQuery q = d.exec("SELECT ZJ_ID, ZJ_JE FROM WYZJ WHERE ZJ_ID > ? ORDER BY ZJ_ID", {before});
             while (q.next()) {
                 MRow b = rows[0];
                 b.id = q.value(0).toLongLong();
+                b.transfer.clear();
+                b.staleTransfer = false;
                 b.amount = correction;
                 b.st = RState::Collected;
                 b.receipt = p;
@@ -1362,7 +1481,7 @@ protected:
     std::set<std::tuple<qint64, qint64, QString, QString>> crowded_;  // payer, sub-tenant, item, month of two rows of that shape
     Model model_;
     Model views_[2];
-    int serial_ = 0, feeSerial_ = 0;
+    int serial_ = 0, feeSerial_ = 0, voucherSerial_ = 0;
 };
 
 // The number after `--name` among the program's arguments, or `fallback`.

@@ -3,6 +3,7 @@
 #include "ledger/fees.h"
 #include "ledger/large_owner.h"
 #include "ledger/swap.h"
+#include "ledger/vouchers.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
@@ -126,10 +127,13 @@ TEST_F(LedgerRcpt, EveryTransitionRunsOnlyFromItsStatesAndOutsideClosedPeriods) 
     }
 }
 
-// What a receipt carries from its issue, "column=value" for each column that holds one.
+// What a receipt carries from its issue, an exchange and the vouchers, "column=value" for each
+// column that holds one.
 QString Carried(Db& db, qint64 id) {
     static const char* const columns[] = {"付款人", "税号", "地址", "账号", "备注", "管理处", "金额", "税额", "ZH_ID",
-                                          "DJ_ID", "CW_ID", "无需打印票据", "合同编号", "学号", "退款原因"};
+                                          "DJ_ID", "CW_ID", "无需打印票据", "合同编号", "学号", "退款原因",
+                                          "被换票入库单编号", "被换票票据编号", "收款凭证编号", "税额凭证编号",
+                                          "退票凭证编号", "内换凭证编号"};
     QStringList parts;
     for (const char* c : columns) {
         const QString column = QString::fromUtf8(c);
@@ -197,8 +201,10 @@ TEST_F(LedgerRcpt, AReopenedNumberReusedCarriesOnlyTheNewReceipt) {
     EXPECT_EQ(Carried(db(), id), "付款人=李四,金额=800.00,无需打印票据=1");
 }
 
-// A free number an older version reopened still carries the receipt it was: every road that
-// issues a free number writes its own values, and nothing of the old receipt stays.
+// A free number an older version reopened (or another program left) still carries the receipt
+// it was, the receipt that one replaced and the vouchers that booked it: every road that issues
+// a free number writes its own values, and nothing of the old receipt stays (the next income
+// voucher books the new one).
 TEST_F(LedgerRcpt, AFreeNumberIsIssuedWithItsOwnValuesOnEveryRoad) {
     const Actor a = LedgerClerk();
     const QString day = QStringLiteral("2024-02-20");
@@ -246,7 +252,9 @@ TEST_F(LedgerRcpt, AFreeNumberIsIssuedWithItsOwnValuesOnEveryRoad) {
         SCOPED_TRACE(road.name);
         const qint64 id = MakeReceipt(db(), {.number = QStringLiteral("%1").arg(++serial_, 8, 10, QChar(u'0'))});
         db().exec("UPDATE 票据 SET 付款人 = '张三', 税号 = 'T1', 地址 = '长江路1号', 账号 = '6222', 备注 = '旧', 管理处 = '02', 金额 = 240, "
-                  "税额 = 6, ZH_ID = ?, DJ_ID = 5, 无需打印票据 = 1, 合同编号 = 'HT1', 学号 = 'S1', 退款原因 = '退' WHERE ID = ?",
+                  "税额 = 6, ZH_ID = ?, DJ_ID = 5, 无需打印票据 = 1, 合同编号 = 'HT1', 学号 = 'S1', 退款原因 = '退', "
+                  "被换票入库单编号 = 'FP01', 被换票票据编号 = '20000001', 收款凭证编号 = 'I202401001', 税额凭证编号 = 'I202401001', "
+                  "退票凭证编号 = 'I202401002', 内换凭证编号 = 'I202401003' WHERE ID = ?",
                   {zh_, id});
         const Receipt r = *ReadReceipt(db(), {id, {}, {}});
         ASSERT_EQ(run([&](Db& d) { road.issue(d, {id, r.book, r.number}); }), std::nullopt);
@@ -483,6 +491,102 @@ TEST_F(LedgerRcpt, AReceiptThatNamesNoOfficeIsClosedWithEachOfItsReceivablesOffi
                 }
                 db().exec("DELETE FROM 封帐");
             }
+        }
+    }
+}
+
+// A receipt an exchange or a swap issued in place of another (a new receipt, a red letter) and
+// one a voucher booked stay issued: reopening or releasing it is refused in words that name the
+// receipt it replaced or the vouchers to void first, and nothing changes. The collection
+// reports count an exchange's money through the receipt given up, and leave out every receipt
+// that names it or that it names: a number freed of such a receipt would take the money of its
+// next issue out of them. A voucher's void frees what it booked (its links emptied), and the
+// receipt is reopened then. Another book's number is no receipt of the exchange.
+TEST_F(LedgerRcpt, AReceiptOfAnExchangeOrOneAVoucherBookedIsNotFreed) {
+    const Actor a = LedgerClerk();
+    // The receipt given up: FP01 20000001 of the department, collected.
+    const qint64 old = MakeReceipt(db(), {.book = "FP01", .number = "20000001", .state = RS::Issued, .office = "01"});
+    const auto given = [&](const QString& set, const QVariantList& ps = {}) {
+        db().exec("UPDATE 票据 SET " + set + " WHERE ID = ?", QVariantList(ps) << old);
+    };
+    const QString replacing = QStringLiteral("是替换票据20000001（票据簿FP01）开出的换票票据，不能%1！");
+    const QString red = QStringLiteral("是票据20000001（票据簿FP01）换票时开出的负票，不能%1！");
+    const QString booked = QStringLiteral("已由凭证%2记账，不能%1！请先作废凭证。");
+    struct Case {
+        const char* name;
+        std::function<void(qint64 id, const QString& number)> mark;
+        QString refusal;               // after the receipt's label, with %1 the action; empty: freed
+        std::function<void()> unbook;  // the voucher's void, after which it is freed
+    };
+    const Case cases[] = {
+        {"a swap's new receipt", [&](qint64 id, const QString&) {
+             db().exec("UPDATE 票据 SET 被换票入库单编号 = 'FP01', 被换票票据编号 = '20000001' WHERE ID = ?", {id});
+         }, replacing, {}},
+        {"a swap's red letter", [&](qint64 id, const QString& n) {
+             given("对应调换票据入库单 = 'SJ01', 对应调换票据编号 = ?", {n});
+             db().exec("UPDATE 票据 SET 退款原因 = '红冲 FP01 20000001' WHERE ID = ?", {id});
+         }, red, {}},
+        {"an internal exchange's new invoice", [&](qint64, const QString& n) {
+             given("内换日期 = '2024-02-19', 内换票据编号 = ?, 对应调换票据入库单 = 'SJ01', 对应调换票据编号 = ?", {n, n});
+         }, replacing, {}},
+        {"an internal exchange's new invoice named by its number alone", [&](qint64, const QString& n) {
+             given("内换日期 = '2024-02-19', 内换票据编号 = ?", {n});
+         }, replacing, {}},
+        {"an internal exchange's red letter", [&](qint64 id, const QString&) {
+             given("对应调换票据入库单 = 'FP01', 对应调换票据编号 = '20000009'");
+             db().exec("UPDATE 票据 SET 退款原因 = '红冲 FP01 20000001' WHERE ID = ?", {id});
+         }, red, {}},
+        {"the same number of another book exchanged, and a red letter's reason naming no exchange",
+         [&](qint64 id, const QString& n) {
+             given("内换日期 = '2024-02-19', 内换票据编号 = ?, 对应调换票据入库单 = 'NB01', 对应调换票据编号 = ?", {n, n});
+             db().exec("UPDATE 票据 SET 退款原因 = '红冲 FP01 20000002' WHERE ID = ?", {id});
+         }, {}, {}},
+        {"booked by an income voucher, its collection and tax", [&](qint64 id, const QString&) {
+             db().exec("UPDATE 票据 SET 收款凭证编号 = 'I202402001', 税额凭证编号 = 'I202402001' WHERE ID = ?", {id});
+         }, booked.arg(QStringLiteral("%1"), QStringLiteral("I202402001")),
+         [&] { run([&](Db& d) { UnbookReceipts(d, a, "I202402001"); }); }},
+        {"its tax booked alone by another", [&](qint64 id, const QString&) {
+             db().exec("UPDATE 票据 SET 税额凭证编号 = 'I202401007' WHERE ID = ?", {id});
+         }, booked.arg(QStringLiteral("%1"), QStringLiteral("I202401007")),
+         [&] { run([&](Db& d) { UnbookReceipts(d, a, "I202401007"); }); }},
+        {"a receivable moved to income by a transfer voucher", [&](qint64 id, const QString&) {
+             db().exec("UPDATE WYZJ SET 凭证号码 = 'C202403001' WHERE 发票号码 = (SELECT 票据编号 FROM 票据 WHERE ID = ?)", {id});
+         }, booked.arg(QStringLiteral("%1"), QStringLiteral("C202403001")),
+         [&] { run([&](Db& d) { UnbookReceivables(d, a, "C202403001"); }); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool reopen : {true, false}) {
+            const QString action = reopen ? QStringLiteral("重开") : QStringLiteral("释放");
+            SCOPED_TRACE(std::string(c.name) + (reopen ? ", reopened" : ", released"));
+            given("内换日期 = NULL, 内换票据编号 = NULL, 对应调换票据入库单 = NULL, 对应调换票据编号 = NULL");
+            const qint64 id = make(RS::Issued);
+            const QString number = col(id, "票据编号").toString();
+            c.mark(id, number);
+            const QStringList before = rowText(id);
+            const auto act = [&](Db& d) {
+                if (reopen) Reopen(d, a, *ReadReceipt(d, {id, {}, {}}), ReceiptRules());
+                else ReleaseUnprinted(d, a, id);
+            };
+            QString refused;
+            try {
+                Transaction t(db());
+                act(db());
+                t.commit();
+            } catch (const LedgerError& e) {
+                EXPECT_EQ(e.reason(), Refusal::Invalid);
+                refused = e.text();
+            }
+            if (c.refusal.isEmpty()) {
+                EXPECT_EQ(refused, "");
+                EXPECT_TRUE(ReadReceipt(db(), {id, {}, {}})->isFree());
+                continue;
+            }
+            EXPECT_EQ(refused, QStringLiteral("票据%1（票据簿SJ01）").arg(number) + c.refusal.arg(action));
+            EXPECT_EQ(rowText(id), before);
+            if (!c.unbook) continue;
+            c.unbook();
+            EXPECT_EQ(run(act), std::nullopt);
+            EXPECT_TRUE(ReadReceipt(db(), {id, {}, {}})->isFree());
         }
     }
 }

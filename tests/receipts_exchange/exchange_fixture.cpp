@@ -5,6 +5,8 @@
 #include "accounting/income_voucher.h"
 #include "invoicing/invoice_dialog_form.h"
 #include "invoicing/invoice_report.h"
+#include "ledger/receipts.h"
+#include "receipts/receipt_lookup.h"
 #include "reports/arrears/collection_analysis.h"
 #include "reports/collection/charge_summary.h"
 #include "reports/collection/collection_summary.h"
@@ -224,6 +226,43 @@ QString ExchangeTest::invoiceRegister(const QDate& from, const QDate& to) {
     const InvoiceDetailTotals sums = SumInvoiceDetail(list);
     return receipts.join(QStringLiteral(", ")) + QStringLiteral(" | ") + sums.amount.toString(2) + QStringLiteral(" | ") +
            sums.tax.toString(2);
+}
+
+QString ExchangeTest::reopenInLookup(const QString& book, const QString& number) {
+    const qint64 id = db().scalar("SELECT ID FROM 票据 WHERE 入库单编号 = ? AND 票据编号 = ?", {book, number}).toLongLong();
+    const LookupOutcome out = ReopenLookupReceipt(db(), {id, book, number, {}, "D01"});
+    return out.done ? QStringLiteral("done") : out.message;
+}
+
+QString ExchangeTest::deskCollects(const QString& book, const QString& number) {
+    const std::vector<ledger::FreeNumber> free = ledger::FreeNumbers(db(), book);
+    QString used = free.empty() ? QString() : free.front().number;
+    for (const ledger::FreeNumber& f : free)
+        if (f.number == number) used = number;
+    const qint64 zj = MakeReceivable(db(), {.household = zh2_, .item = "01", .month = "202612", .amount = Money::Yuan(100)});
+    ledger::CollectionPost post;
+    post.receipt = {0, book, used};
+    ledger::ReceiptIssue& h = post.header;
+    h.issueDate = h.collectDate = QStringLiteral("2026-12-17");
+    h.issuer = h.payee = QStringLiteral("测试员");
+    h.payer = QStringLiteral("李四");
+    h.office = QStringLiteral("01");
+    h.amount = Money::Yuan(100);
+    h.tax = Money();
+    h.method = QStringLiteral("现金");
+    h.link = {ledger::ReceiptPayer::Kind::Household, zh2_};
+    ledger::ReceiptLineRow line;
+    line.项目 = QStringLiteral("物业管理费");
+    line.金额 = Money::Yuan(100);
+    line.收费项目代号 = QStringLiteral("01");
+    post.lines = {line};
+    post.postings = {{zj, Money::Yuan(100), Money::Yuan(100)}};
+    post.payment.date = h.collectDate;
+    post.payment.method = h.method;
+    Transaction t(db());
+    ledger::IssueAndPost(db(), clerk(), post, ledger::NotTested(QStringLiteral("the test's desk")));
+    t.commit();
+    return used;
 }
 
 ledger::Actor ExchangeTest::clerk() const {

@@ -44,6 +44,12 @@ protected:
     // The amount of the income voucher of cash receipts that D01 would gather by the cut-off
     // (its attachment list), nothing booked before.
     QString incomeVoucherAmount(const QDate& cutoff);
+    // The receipt lookup's 票据重开 of a receipt of D01: "done", or the lookup's words.
+    QString reopenInLookup(const QString& book, const QString& number);
+    // The desk collects 李四's 100.00 of 物业管理费 (December) on 17 December on the number
+    // typed, `number` of `book`, when it is free, else on the book's first free number:
+    // returns the number used.
+    QString deskCollects(const QString& book, const QString& number);
     // Office 01's 开票数据明细表 over the issue days, every item, type and method: each listed
     // receipt as "book number amount" in the listed order, then "| amount | tax" of the totals row.
     QString invoiceRegister(const QDate& from, const QDate& to);

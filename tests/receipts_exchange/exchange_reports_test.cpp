@@ -1,4 +1,5 @@
 #include "exchange_fixture.h"
+#include <QSqlQuery>
 
 namespace {
 
@@ -69,6 +70,42 @@ TEST_P(ExchangeMoneyTest, AnExchangeMovesNoMoneyWhicheverEntriesCarryARedLetter)
     // the money of both months (the exchange reverses what it gives up, books what it issues).
     EXPECT_EQ(incomeVoucherAmount({2026, 11, 30}), "212.00");
     EXPECT_EQ(incomeVoucherAmount({2026, 12, 31}), "662.00");
+}
+
+// Neither the exchange's invoice nor any of its red letters is reopened at the receipt lookup:
+// the lookup names the receipt each replaced (the invoice: the first receipt given up). Freed,
+// the number would stay named by the receipts given up (or, a red letter, name one in its
+// reason), and the desk's next receipt on it would drop out of 收款汇总表 and 收款日报表: each of
+// the desk's receipts of 100.00 on the number the clerk typed (taken, so the next free one)
+// counts on the exchange's day, and the exchanged money stays where it was.
+TEST_P(ExchangeMoneyTest, NoReceiptOfTheExchangeIsReopenedAndTheDesksNextMoneyCounts) {
+    threeReceipts();
+    receivablesOfThreeReceipts();
+    exchange();
+    if (HasFatalFailure()) return;
+    QStringList issued{"FP01 20000005"};
+    QSqlQuery q = db().exec("SELECT 入库单编号, 票据编号, 退款原因 FROM 票据 WHERE 退款原因 LIKE '红冲 %' ORDER BY ID");
+    QStringList reds;
+    while (q.next()) {
+        issued << q.value(0).toString() + u' ' + q.value(1).toString();
+        reds << q.value(2).toString().mid(3);
+    }
+    ASSERT_EQ(issued.size(), GetParam().redLetters.size() + 1);
+    QStringList desk;
+    for (qsizetype i = 0; i < issued.size(); ++i) {
+        const QString book = issued[i].section(u' ', 0, 0), number = issued[i].section(u' ', 1);
+        SCOPED_TRACE(issued[i].toStdString());
+        EXPECT_EQ(reopenInLookup(book, number),
+                  i == 0 ? QStringLiteral("票据20000005（票据簿FP01）是替换票据20000001（票据簿FP01）开出的换票票据，不能重开！")
+                         : QStringLiteral("票据%1（票据簿%2）是票据%3（票据簿%4）换票时开出的负票，不能重开！")
+                               .arg(number, book, reds[i - 1].section(u' ', 1), reds[i - 1].section(u' ', 0, 0)));
+        const QString used = deskCollects(book, number);
+        EXPECT_NE(used, number);
+        desk << used;
+    }
+    EXPECT_EQ(collectionReports({2026, 12, 17}, {2026, 12, 17}),
+              QStringLiteral("1 | %1.00 | 0.00 | %1.00 | 0.00 | ").arg(100 * desk.size()) + desk.join(u','));
+    EXPECT_EQ(collectionReports({2026, 11, 1}, {2026, 11, 30}), "1 | 212.00 | 12.00 | 212.00 | 12.00 | 20000001");
 }
 
 // 开票数据明细表 is a register of what was invoiced, not of money collected: every receipt the

@@ -219,6 +219,35 @@ TEST_F(SwapExchangeTest, ASwapWithARedLetterInvoiceMovesNoMoneyInTheCollectionRe
     EXPECT_EQ(receivableReports({2026, 11, 1}, {2026, 12, 31}), "662.00 | 662.00 | 662.00");
 }
 
+// The receipts a swap issued in place of November's invoice (its new invoices, its red letter)
+// are not reopened at the receipt lookup, nor the invoice given up: the lookup says why in the
+// ledger's words, naming the invoice replaced. Freed, a number would keep standing in for it,
+// and the desk's next receipt on that number would drop out of 收款汇总表 and 收款日报表: the
+// desk's two receipts of 100.00 on the numbers the clerk typed (taken, so the next free ones)
+// count on their day, and the swapped money stays where it was.
+TEST_F(SwapExchangeTest, TheReceiptsOfASwapAreNotReopenedAndTheDesksNextMoneyCounts) {
+    receivablesOfThreeReceipts();
+    SwapCommit c = commit({page("FP01", "20000002", "112"), page("FP01", "20000003", "100")}, true);
+    c.redLetter = true;
+    c.red = {"FP01", "20000004", 0, false};
+    ASSERT_EQ(CheckSwapCommit(db(), c), "");
+    ASSERT_TRUE(SaveSwap(db(), c, chosen(c), c.red).ok);
+    ASSERT_EQ(collectionReports({2026, 11, 1}, {2026, 12, 31}),
+              "2 | 662.00 | 12.00 | 662.00 | 12.00 | 20000001,00000001,00000002");
+
+    EXPECT_EQ(reopenInLookup("FP01", "20000002"), "票据20000002（票据簿FP01）是替换票据20000001（票据簿FP01）开出的换票票据，不能重开！");
+    EXPECT_EQ(reopenInLookup("FP01", "20000003"), "票据20000003（票据簿FP01）是替换票据20000001（票据簿FP01）开出的换票票据，不能重开！");
+    EXPECT_EQ(reopenInLookup("FP01", "20000004"), "票据20000004（票据簿FP01）是票据20000001（票据簿FP01）换票时开出的负票，不能重开！");
+    EXPECT_EQ(reopenInLookup("FP01", "20000001"), "票据20000001（票据簿FP01）已换票，不能重开！");
+    EXPECT_EQ(count("票据开票数据 WHERE 入库单编号 = 'FP01' AND 票据编号 IN ('20000002', '20000003', '20000004')"), 3);
+
+    EXPECT_EQ(deskCollects("FP01", "20000002"), "20000005");
+    EXPECT_EQ(deskCollects("FP01", "20000004"), "20000006");
+    EXPECT_EQ(collectionReports({2026, 12, 17}, {2026, 12, 17}), "1 | 200.00 | 0.00 | 200.00 | 0.00 | 20000005,20000006");
+    EXPECT_EQ(collectionReports({2026, 11, 1}, {2026, 12, 31}),
+              "2 | 862.00 | 12.00 | 862.00 | 12.00 | 20000001,20000005,20000006,00000001,00000002");
+}
+
 namespace {
 // A swap of November's invoice, then on the same day an internal exchange of one of the
 // swap's invoices with December's first receipt: with or without a red letter in each.

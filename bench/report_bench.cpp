@@ -5,7 +5,8 @@
 // its own (the program starts itself with --step), so that the peak memory of its export is
 // its own.
 //
-// Bare query and report take turns, three times each, and the better of each counts.
+// Bare query and report take turns, three times each (fifteen when the bare query takes under
+// 50 ms), and the better of each counts.
 // Per database it prints one line per report with both times, then "ratio <report> <run /
 // bare>" and "rss_mb <report> <peak of the run and its export>"; at the end "ratio <sqlite|pg>
 // <worst ratio>" over the reports whose bare query took at least 50 ms. A report of a later issue adds one function and one line of kReportSteps.
@@ -616,6 +617,8 @@ const ReportStep kReportSteps[] = {
 
 // ---- Measuring, one report a process -------------------------------------------------------
 
+constexpr int kShortStepTurns = 15;
+
 // A child: runs one report (its work up to its table) and its bare query, shows the table in a
 // grid and exports the grid; prints "step <run ms> <bare ms> <peak rss kb> <note>".
 int ReportBenchChild(const QString& name, const QString& database, const QString& folder) {
@@ -632,15 +635,20 @@ int ReportBenchChild(const QString& name, const QString& database, const QString
         // one run's (and its export's).
         ReportTablePtr table = step->run(*db);
         // Bare and run take turns, three times each, and the better of each counts: the
-        // machine's other work only adds time, and taking turns gives both the same load.
+        // machine's other work only adds time, and taking turns gives both the same load. A
+        // step of a few milliseconds, which a moment's load doubles, takes fifteen turns.
         double runMs = 0, bareMs = 0;
-        for (int i = 0; i < 3; ++i) {
+        int turns = 0;
+        const auto turn = [&] {
             const double bare = BenchBestMs(1, [&] { step->bare(*db); });
             table.reset();
             const double run = BenchBestMs(1, [&] { table = step->run(*db); });
-            if (i == 0 || bare < bareMs) bareMs = bare;
-            if (i == 0 || run < runMs) runMs = run;
-        }
+            if (turns == 0 || bare < bareMs) bareMs = bare;
+            if (turns == 0 || run < runMs) runMs = run;
+            ++turns;
+        };
+        while (turns < 3) turn();
+        while (bareMs < kVerdictMinBareMs && turns < kShortStepTurns) turn();
         const long runPeakKb = BenchPeakRssKb();
         FlexGrid grid;
         grid.setFixedRows(1);

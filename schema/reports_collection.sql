@@ -44,6 +44,9 @@ CREATE TABLE IF NOT EXISTS tv_holding_receipts (
     PRIMARY KEY (入库单编号, 票据编号, 票据ID)
 );
 CREATE INDEX IF NOT EXISTS ix_holding_receipts_receipt ON tv_holding_receipts (票据ID);
+-- The receipts of a book without a number, for the rows of such a key (those of a number without
+-- a book are the first part of the key's).
+CREATE INDEX IF NOT EXISTS ix_holding_receipts_without_number ON tv_holding_receipts (入库单编号) WHERE 票据编号 = '';
 CREATE TABLE IF NOT EXISTS tv_unheld_collections (
     ZJ_ID INTEGER PRIMARY KEY,
     ZJ_SKRQ TEXT NOT NULL,

@@ -30,8 +30,10 @@ DROP TRIGGER IF EXISTS receipt_holds_update_old ON 票据;
 CREATE OR REPLACE FUNCTION tv_receipt_holds_now() RETURNS trigger LANGUAGE plpgsql AS
     $$ BEGIN IF TG_OP <> 'INSERT' THEN PERFORM tv_receipt_unhold(OLD.ID); END IF; IF TG_OP <> 'DELETE' AND tv_receipt_holds(NEW.入库单编号, NEW.票据编号, NEW.收款日期, NEW.作废日期, NEW.退票日期) THEN PERFORM tv_receipt_hold(NEW.ID, NEW.入库单编号, NEW.票据编号); END IF; RETURN NULL; END $$;
 -- A row collected on a book and number, as written: unheld when no receipt holds that number.
+-- A row inserted over an entry its key left (a copying tool's, which a delete of a row collected
+-- on no number does not fire on) writes the entry over, or takes it away when a receipt holds it.
 CREATE OR REPLACE FUNCTION tv_collection_unheld() RETURNS trigger LANGUAGE plpgsql AS
-    $$ BEGIN IF TG_OP <> 'INSERT' THEN DELETE FROM tv_unheld_collections WHERE ZJ_ID = OLD.ZJ_ID; END IF; IF TG_OP <> 'DELETE' AND tv_collection_numbered(NEW.ZJ_SKRQ, NEW.票据入库单编号, NEW.发票号码) THEN PERFORM 1 FROM tv_holding_receipts h WHERE h.入库单编号 = NEW.票据入库单编号 AND h.票据编号 = NEW.发票号码 FOR KEY SHARE; IF NOT FOUND THEN INSERT INTO tv_unheld_collections (ZJ_ID, ZJ_SKRQ, 票据入库单编号, 发票号码) VALUES (NEW.ZJ_ID, NEW.ZJ_SKRQ, NEW.票据入库单编号, NEW.发票号码) ON CONFLICT (ZJ_ID) DO UPDATE SET ZJ_SKRQ = EXCLUDED.ZJ_SKRQ, 票据入库单编号 = EXCLUDED.票据入库单编号, 发票号码 = EXCLUDED.发票号码; END IF; END IF; RETURN NULL; END $$;
+    $$ BEGIN IF TG_OP <> 'INSERT' THEN DELETE FROM tv_unheld_collections WHERE ZJ_ID = OLD.ZJ_ID; END IF; IF TG_OP <> 'DELETE' AND tv_collection_numbered(NEW.ZJ_SKRQ, NEW.票据入库单编号, NEW.发票号码) THEN PERFORM 1 FROM tv_holding_receipts h WHERE h.入库单编号 = NEW.票据入库单编号 AND h.票据编号 = NEW.发票号码 FOR KEY SHARE; IF NOT FOUND THEN INSERT INTO tv_unheld_collections (ZJ_ID, ZJ_SKRQ, 票据入库单编号, 发票号码) VALUES (NEW.ZJ_ID, NEW.ZJ_SKRQ, NEW.票据入库单编号, NEW.发票号码) ON CONFLICT (ZJ_ID) DO UPDATE SET ZJ_SKRQ = EXCLUDED.ZJ_SKRQ, 票据入库单编号 = EXCLUDED.票据入库单编号, 发票号码 = EXCLUDED.发票号码; ELSIF TG_OP = 'INSERT' THEN DELETE FROM tv_unheld_collections WHERE ZJ_ID = NEW.ZJ_ID; END IF; END IF; RETURN NULL; END $$;
 
 -- A receipt that comes to hold, holds no longer, or holds on another key.
 DROP TRIGGER IF EXISTS receipt_holds_insert ON 票据;

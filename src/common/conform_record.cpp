@@ -5,6 +5,7 @@
 #include "common/db.h"
 #include "common/money.h"
 #include "common/schema.h"
+#include "common/schema_conform.h"
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/xlsx.h"
@@ -25,7 +26,6 @@
 #include <unistd.h>
 
 namespace {
-const QString kDone = QStringLiteral("已整理");
 // The menu entry of the system's settings (GroupPrivilege.FormName).
 const QString kSystemSettingsEntry = QStringLiteral("系统设置WY");
 constexpr int kNamed = 1000;
@@ -182,7 +182,7 @@ XlsxSheet SummarySheet(Db& db, const QString& time, const Content& content) {
                                  "SUM(CASE WHEN 结果 = ? THEN 0 ELSE 1 END) AS kept FROM tv_conform_log WHERE 整理时间 = ? "
                                  "GROUP BY 数据表, 列, %1")
                       .arg(rule);
-    QVariantList params{kDone, kDone, time};
+    QVariantList params{kConformDone, kConformDone, time};
     if (db.tableExists(QStringLiteral("tv_conform_counts"))) {
         sql += QStringLiteral(" UNION ALL SELECT 数据表, 列, 规则, SUM(个数), SUM(个数), 0 FROM tv_conform_counts WHERE 整理时间 = ? "
                               "GROUP BY 数据表, 列, 规则");

@@ -14,7 +14,6 @@
 #include <optional>
 
 namespace {
-const QString kDone = QStringLiteral("已整理");
 const QString kConformLeftPrefix = QStringLiteral("未整理：");
 // Why a value that its form alone would bring is left with its row.
 const QString kConformWhyPairTaken = QStringLiteral("会与另一张票据的本号和票号相同");
@@ -487,11 +486,11 @@ private:
                                     "FROM %5 t %6 %7 WHERE %8 AND (m.kind IN (2, 3) OR %3)")
                          .arg(keyText(t, QStringLiteral("t")), column, held, t.key ? QStringLiteral("h.why") : QStringLiteral("''"), table,
                               mapJoin(m->name), hold, QStringLiteral("m.o = t.") + column),
-                     {run_.time, table, column, kConformLeftPrefix, kConformLeftPrefix, kDone});
+                     {run_.time, table, column, kConformLeftPrefix, kConformLeftPrefix, kConformDone});
             const qint64 logged = db_.lastAffected();
             // The left and held values of this column.
             const qint64 left = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_conform_log WHERE 整理时间 = ? AND 数据表 = ? AND 列 = ? AND 结果 <> ?"),
-                                           {run_.time, table, column, kDone})
+                                           {run_.time, table, column, kConformDone})
                                     .toLongLong();
             m->left = left;
             qint64 brought = logged - left;
@@ -728,7 +727,7 @@ private:
             else if (qstrcmp(c.table, "票据") == 0) row = QStringLiteral("SELECT 1 FROM 票据 p WHERE p.ID = %1 AND %2").arg(key, receiptClosed);
             else row = QStringLiteral("SELECT 1 FROM 票据开票数据 l JOIN 票据 p ON p.ID = l.票据id WHERE l.ID = %1 AND %2").arg(key, receiptClosed);
             db_.exec(QStringLiteral("UPDATE tv_conform_log SET 规则 = 规则 || ? WHERE 整理时间 = ? AND 数据表 = ? AND 结果 = ? AND 规则 LIKE ? AND EXISTS (%1)").arg(row),
-                     {kConformClosedRule, run_.time, U(c.table), kDone, QStringLiteral("%") + kRuleAmountFen + QStringLiteral("%")});
+                     {kConformClosedRule, run_.time, U(c.table), kConformDone, QStringLiteral("%") + kRuleAmountFen + QStringLiteral("%")});
         }
     }
 

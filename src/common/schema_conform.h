@@ -10,6 +10,9 @@ class Db;
 
 // What one bringing to form did: each change and each value left as it stood is a row of
 // tv_conform_log with this run's time.
+// The outcome of a value brought to form, in tv_conform_log and the record of the run.
+inline const QString kConformDone = QStringLiteral("已整理");
+
 struct ConformRun {
     QString time;  // NowText() of the run
     int changed = 0;

@@ -101,3 +101,35 @@ TEST_F(CollectionStatusTest, CutOffDatesQuartersNaturesAndNoHouseholds) {
     EXPECT_EQ(r.table.rows[1].last(), "-");
     EXPECT_EQ(r.table.rows[2].last(), "0");
 }
+
+// A collection date the upgrade left in no known form ("2024年3月15日") counts at a cut-off on
+// the day the database's comparisons read it as, 2024-12-31 (the arrears statistics read it so):
+// collected by that day, not by the day before; with the dates shown, the month shows it as it
+// stands (a fully collected month is never left without its mark).
+TEST_F(CollectionStatusTest, ACollectionDateOfNoKnownFormCountsOnTheDayItIsReadAs) {
+    DropConformTriggers(db());
+    const qint64 id = MakeReceivable(db(), {.household = estate.zhang, .item = "01", .month = "202405", .amount = Money::Yuan(30),
+                                            .paidOn = "2024-03-15"});
+    db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024年3月15日' WHERE ZJ_ID = ?", {id});
+    struct Case {
+        std::optional<QDate> cutoff;
+        bool showDates;
+        QStringList may;  // 张三's May: due, mark; then his totals
+        const char* collected;
+    };
+    const Case cases[] = {
+        {QDate(2024, 12, 30), true, {"30.00", "", "530", "400"}, "560.00"},
+        {QDate(2024, 12, 31), true, {"30.00", "2024年3月15日", "530", "430"}, "590.00"},
+        {QDate(2024, 12, 31), false, {"30.00", "√", "530", "430"}, "590.00"},
+        {std::nullopt, true, {"30.00", "2024年3月15日", "530", "430"}, "590.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cutoff ? c.cutoff->toString(Qt::ISODate).toStdString() : std::string("no cut-off"));
+        CollectionStatusRun run = firstHalf();
+        run.cutoff = c.cutoff;
+        run.showDates = c.showDates;
+        const CollectionStatusResult r = CollectionStatus(db(), run);
+        EXPECT_EQ((r.table.rows[0].mid(11, 2) + r.table.rows[0].mid(15, 2)), c.may);
+        EXPECT_EQ(r.collected.toString(2), c.collected);
+    }
+}

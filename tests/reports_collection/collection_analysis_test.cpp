@@ -90,6 +90,34 @@ TEST_F(CollectionAnalysisTest, OnlyTheRowsAReceiptHoldsCountAsReceipted) {
     EXPECT_EQ(r.grand, Money::Yuan(475));
 }
 
+// A receipt with a number and no book (and one with a book and no number, as older programs
+// left them) holds the rows collected on that number without a book (on that book without a
+// number): with "只统计开具票据的收款" they count, 10.00 each beside r10. A row on a number no
+// such receipt holds, one on the number under another book, one of neither book nor number and
+// one on a receipt's number that a receipt voided left are payments without receipt.
+TEST_F(CollectionAnalysisTest, AReceiptOfANumberAndNoBookHoldsItsRows) {
+    MakeReceipt(db(), {.book = "", .number = "X1", .state = ReceiptSpec::Issued, .office = "01", .issuedOn = "2018-06-05",
+                       .collectedOn = "2018-06-05"});
+    MakeReceipt(db(), {.book = "SJ03", .number = "", .state = ReceiptSpec::Issued, .office = "01", .issuedOn = "2018-06-05",
+                       .collectedOn = "2018-06-05"});
+    MakeReceipt(db(), {.book = "", .number = "X3", .state = ReceiptSpec::Voided, .voidedOn = "2018-06-06"});
+    ASSERT_EQ(count("票据 WHERE 入库单编号 IS NULL OR 票据编号 IS NULL"), 3);
+    struct Row {
+        const char* book;
+        const char* number;
+    };
+    const Row rows[] = {{"", "X1"}, {"SJ03", ""}, {"", "X2"}, {"SJ04", "X1"}, {"", ""}, {"", "X3"}, {"SJ05", ""}};
+    for (const Row& row : rows)
+        MakeReceivable(db(), {.household = estate.zhang, .month = "201809", .amount = Money::Yuan(10), .paidOn = "2018-06-05",
+                              .book = row.book, .receiptNo = row.number, .nature = "01"});
+    CollectionAnalysisRun run = analysis();
+    run.receiptsOnly = true;
+    CollectionAnalysisResult r = AnalyseCollections(db(), run);
+    ASSERT_EQ(r.payers, 1);
+    EXPECT_EQ(r.table.rows[0].mid(2), (QStringList{"0.00", "0.00", "120.00", "0.00", "120.00"}));
+    EXPECT_EQ(AnalyseCollections(db(), analysis()).grand, Money::Yuan(495));
+}
+
 // A month stored with spaces around it is in the class of that month: every class and total
 // as with the months stored plain.
 TEST_F(CollectionAnalysisTest, AMonthWithSpacesAroundIsInItsAgeClass) {

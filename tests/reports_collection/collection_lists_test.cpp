@@ -51,6 +51,24 @@ protected:
                                : QStringLiteral("INSERT OR REPLACE INTO %1 SELECT * FROM tv_test_copy").arg(table));
         db().exec("DROP TABLE tv_test_copy");
     }
+    // An open row of 张三's 物业费 for which a copying tool left an entry of the list, written anew
+    // collected on `on` on `book` / `number` by another program: a REPLACE on SQLite (which deletes
+    // the row without its delete triggers), a delete and an insert on PostgreSQL (whose delete
+    // trigger fires only for a row collected on a number). The entry outlives the row it named.
+    void writtenAnewOverAStaleEntry(const char* month, const char* amount, const QString& on, const QString& book,
+                                    const QString& number) {
+        const qint64 row = MakeReceivable(
+            db(), {.household = estate.zhang, .month = month, .amount = Money::Parse(QString::fromLatin1(amount)), .nature = "01"});
+        db().exec("INSERT INTO tv_unheld_collections (ZJ_ID, ZJ_SKRQ, 票据入库单编号, 发票号码) VALUES (?, '2024-01-02', 'SJ10', 'OLD')",
+                  {row});
+        db().exec("DROP TABLE IF EXISTS tv_test_copy");
+        db().exec(QStringLiteral("CREATE TEMP TABLE tv_test_copy AS SELECT * FROM WYZJ WHERE ZJ_ID = %1").arg(row));
+        db().exec("UPDATE tv_test_copy SET ZJ_SKRQ = ?, 票据入库单编号 = ?, 发票号码 = ?, 收入 = ZJ_JE", {on, book, number});
+        if (isPostgres()) db().exec("DELETE FROM WYZJ WHERE ZJ_ID = ?", {row});
+        db().exec(isPostgres() ? QStringLiteral("INSERT INTO WYZJ SELECT * FROM tv_test_copy")
+                               : QStringLiteral("INSERT OR REPLACE INTO WYZJ SELECT * FROM tv_test_copy"));
+        db().exec("DROP TABLE tv_test_copy");
+    }
     QStringList texts(const QString& sql) {
         QStringList out;
         QSqlQuery q = db().exec(sql);
@@ -199,6 +217,17 @@ TEST_F(CollectionListsTest, TheListsEqualTheirRuleAfterEveryKindOfWrite) {
              writtenAgain("WYZJ", "ZJ_ID", row, "ZJ_SKRQ = NULL");
          },
          " | 0.00 | 0.00"},
+        {"a row no receipt holds written anew over an entry a copying tool left for it",
+         {2024, 1, 17},
+         [&] { writtenAnewOverAStaleEntry("202504", "30.00", "2024-01-17", "SJ10", "00000012"); },
+         "SJ10/00000012 30.00 | 30.00 | 30.00"},
+        {"a row its receipt holds written anew over an entry a copying tool left for it",
+         {2024, 1, 18},
+         [&] {
+             receipt("SJ10", "00000013", "2024-01-18", "40.00");
+             writtenAnewOverAStaleEntry("202505", "40.00", "2024-01-18", "SJ10", "00000013");
+         },
+         " | 40.00 | 40.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

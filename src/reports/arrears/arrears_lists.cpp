@@ -160,9 +160,17 @@ ArrearsList ListArrears(Db& db, const ArrearsRun& run, ReportProgress* progress)
         }
         total += sum;
         const Household& h = *g.household;
-        out.table.add({QString::number(++out.dataRows), h.address, h.name, h.area, itemNames.value(g.item.trimmed()), runs.text(),
-                       QString::number(g.rows.size()), ReportAmount(sum), spaces.value(g.rows.front().space), QString(), QString::number(g.key),
-                       g.item});
+        // The cells as values (the grid and the export write their texts).
+        ReportRows& rows = out.table.rows;
+        rows.startRow();
+        rows.appendCount(++out.dataRows);
+        for (const QString& text : {h.address, h.name, h.area, itemNames.value(g.item.trimmed()), runs.text()}) rows.appendText(text);
+        rows.appendCount(qint64(g.rows.size()));
+        AppendReportAmount(rows, sum);
+        rows.appendText(spaces.value(g.rows.front().space));
+        rows.appendText({});
+        rows.appendCount(g.key);
+        rows.appendText(g.item);
     }
     if (out.dataRows > 0) {
         const int row = out.table.add({QString(), QStringLiteral("合计："), QString(), QString(), QString(), QString(), QString(),

@@ -123,7 +123,7 @@ QString MonthColumns::sumsSql(const QString& m, const QString& amount, const std
                               QVariantList& params) const {
     QStringList sums;
     for (int k = 0; k < 4; ++k)
-        sums << QStringLiteral("SUM(CASE WHEN %1 THEN %2 ELSE 0 END) AS %3")
+        sums << QStringLiteral("COALESCE(SUM(%2) FILTER (WHERE %1), 0) AS %3")
                     .arg(ranges[size_t(k)].sql(m, params), amount, names[size_t(k)]);
     return sums.join(QStringLiteral(", "));
 }

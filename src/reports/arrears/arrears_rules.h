@@ -62,8 +62,10 @@ struct MonthColumns {
     int column(const QString& month) const;
     // The same in SQL: "CASE WHEN <column 0> THEN 0 … END", Null outside every column.
     QString columnSql(const QString& monthExpr, QVariantList& params) const;
-    // "SUM(CASE WHEN <column k> THEN amount ELSE 0 END) AS name_k, …", the bounds bound: a
-    // column without rows sums to 0.
+    // "COALESCE(SUM(amount) FILTER (WHERE <column k>), 0) AS name_k, …", the bounds bound: a
+    // column without rows sums to 0. A row is added to its own column's sum alone (PostgreSQL
+    // adds the numeric zero of a CASE to the other three, and carries their states between its
+    // workers).
     QString sumsSql(const QString& monthExpr, const QString& amountExpr, const std::array<QString, 4>& names,
                     QVariantList& params) const;
 };

@@ -47,16 +47,20 @@ CollectionAnalysisResult AnalyseCollections(Db& db, const CollectionAnalysisRun&
         out.withoutMonth += q.value(6).toLongLong();
         // A payer with money only of rows without a valid month has no row.
         if (q.value(7).toInt() == 0) continue;
-        QStringList r{QString::number(++out.payers), TextOf(q.value(0)) + u'[' + TextOf(q.value(1)) + u']'};
+        // The cells as values (the grid and the export write their texts): each sum as shown,
+        // two decimals, which the row's total and the totals add.
+        ReportRows& rows = out.table.rows;
+        rows.startRow();
+        rows.appendCount(++out.payers);
+        rows.appendText(TextOf(q.value(0)) + u'[' + TextOf(q.value(1)) + u']');
         Money sum;
         for (int k = 0; k < 4; ++k) {
-            const QString shown = ReportAmount(Money::FromVariant(q.value(2 + k)));
-            r << shown;
-            sum += Money::Parse(shown);
-            out.totals[size_t(k)] += Money::Parse(shown);
+            const Money shown = Money::FromVariant(q.value(2 + k)).RoundTo(2);
+            AppendReportAmount(rows, shown);
+            sum += shown;
+            out.totals[size_t(k)] += shown;
         }
-        r << ReportAmount(sum);
-        out.table.add(r);
+        AppendReportAmount(rows, sum);
         if (progress && out.payers % 2000 == 0) progress->checkStop();
     }
     Money shownTotals;

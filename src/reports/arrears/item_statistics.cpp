@@ -54,8 +54,23 @@ QString ItemYearSums(const ItemStatisticsRun& run, QVariantList& params) {
     return years.sumsSql(ledger::states::ValidChargeMonth(QStringLiteral("w")), QStringLiteral("w.ZJ_JE"), arrears_rules::kYearSumNames, params);
 }
 
-// "0.00": amounts and areas as the statistics show them.
-QString ItemFixed(const QVariant& v) { return ReportAmount(Money::FromVariant(v)); }
+// An amount of whole fen as PlainNumber writes it ("1234.5", "12", "0"), put into a cell.
+void ItemPlainCell(ReportRows& rows, Money amount) {
+    const qint64 fen = amount.raw() / 100;
+    if (fen % 100 == 0) {
+        rows.appendCount(fen / 100);
+        return;
+    }
+    const qint64 a = fen < 0 ? -fen : fen;
+    QString t = fen < 0 ? QStringLiteral("-") : QString();
+    t += QString::number(a / 100);
+    t += u'.';
+    t += QChar(u'0' + int(a % 100 / 10));
+    if (a % 10 != 0) t += QChar(u'0' + int(a % 10));
+    rows.appendText(t);
+}
+
+// "0.00": areas as the statistics show them.
 QString ItemArea(const QVariant& v) { return QString::number(v.isNull() ? 0.0 : v.toDouble(), 'f', 2); }
 Money ItemShown(const QString& text) { return Money::Parse(text); }
 
@@ -117,7 +132,8 @@ void ItemDetailRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& 
     };
     std::deque<Record> records;  // grows without copying what it holds
     std::vector<std::vector<size_t>> recordsOf(households.size());  // each household's records
-    ReportTexts shared;  // items and standards repeat from household to household
+    ReportTexts shared;  // items repeat from household to household
+    QHash<qint64, QString> standardText;
     {
         QSqlQuery q = db.exec(sql, params);
         while (q.next()) {
@@ -130,7 +146,11 @@ void ItemDetailRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& 
             if (it == mine.end()) {
                 mine.push_back(records.size());
                 it = mine.end() - 1;
-                records.push_back({*rank, shared.shared(item), shared.shared(ItemFixed(q.value(4))), {}});
+                // Standards repeat: each amount's text is made once.
+                const Money standard = Money::FromVariant(q.value(4));
+                auto text = standardText.constFind(standard.raw());
+                if (text == standardText.cend()) text = standardText.insert(standard.raw(), ReportAmount(standard));
+                records.push_back({*rank, shared.shared(item), *text, {}});
             }
             records[*it].years[size_t(k)] += Money::FromVariant(q.value(3));
         }
@@ -148,7 +168,7 @@ void ItemDetailRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& 
     QString office;
     int bands = 0;
     std::array<Money, 5> totals;
-    const QString zero = ReportAmount(Money());
+    ReportRows& rows = out.table.rows;
     for (size_t index : order) {
         const Record& rec = records[index];
         // A household and item whose year sums are all zero has no row.
@@ -156,21 +176,24 @@ void ItemDetailRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& 
         const Household& h = households[size_t(rec.rank)];
         if (out.dataRows == 0 || h.office != office) ++bands;
         office = h.office;
-        QStringList r;
-        r.reserve(14);
-        r << QString::number(out.dataRows + 1) << officeText.value(h.office) << h.address << h.name << itemText.value(rec.item)
-          << rec.standard << h.start;
+        // The cells as values (the grid and the export write their texts).
+        rows.startRow();
+        rows.appendCount(out.dataRows + 1);
+        for (const QString& text : {officeText.value(h.office), h.address, h.name, itemText.value(rec.item), rec.standard, h.start})
+            rows.appendText(text);
         Money sum;
         for (int k = 0; k < 4; ++k) {
             // The amount as shown, two decimals: what the row's total and the totals add.
             const Money shown = rec.years[size_t(k)].RoundTo(2);
-            r << (shown.isZero() ? zero : ReportAmount(shown));
+            rows.appendAmount(shown.raw() / 100);
             sum += shown;
             totals[size_t(k)] += shown;
         }
         totals[4] += sum;
-        r << PlainNumber(sum) << QString() << QString();
-        const int row = out.table.add(r);
+        ItemPlainCell(rows, sum);
+        rows.appendText({});
+        rows.appendText({});
+        const int row = int(rows.size()) - 1;
         out.table.mark(row, out.dataRows % 2 == 0 ? run.colours.second : run.colours.third, 4, 12);
         out.table.mark(row, bands % 2 == 1 ? run.colours.second : run.colours.first, 1, 1);
         ++out.dataRows;

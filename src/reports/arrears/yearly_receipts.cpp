@@ -97,8 +97,9 @@ ReportTable YearlyReceiptsDetail(Db& db, const YearlyReceiptsRun& run, const QSt
     ReportTable out;
     out.format = kYearlyReceiptsDetailFormat;
     QVariantList params;
-    QString sql = QStringLiteral("SELECT ") + RoomAddressShiSql(QStringLiteral("l"), QStringLiteral("s")) +
-                  QStringLiteral(", y.姓名, s.建筑面积, SUM(w.ZJ_JE)") + YearlyCounted(run, {office}, params);
+    // Each household's sum first, on few columns; then the rows of one room, name and area
+    // together (the grouping of many texts is done on the households, not on their receivables).
+    QString sql = QStringLiteral("WITH paid AS (SELECT w.ZH_ID, SUM(w.ZJ_JE) AS je") + YearlyCounted(run, {office}, params);
     // Of the cell's charge year, or of any (a row without a valid month is in no cell).
     if (year) {
         sql += QStringLiteral(" AND %1 = ?").arg(YearlyYear());
@@ -106,6 +107,9 @@ ReportTable YearlyReceiptsDetail(Db& db, const YearlyReceiptsRun& run, const QSt
     } else {
         sql += QStringLiteral(" AND ") + ledger::states::HasChargeMonthSql(QStringLiteral("w"));
     }
+    sql += QStringLiteral(" GROUP BY w.ZH_ID) SELECT ") + RoomAddressShiSql(QStringLiteral("l"), QStringLiteral("s")) +
+           QStringLiteral(", y.姓名, s.建筑面积, SUM(p.je) FROM paid p JOIN 业主表 y ON y.ZH_ID = p.ZH_ID "
+                          "JOIN 室表 s ON s.S_ID = y.S_ID JOIN 楼表 l ON l.L_ID = s.L_ID");
     sql += QStringLiteral(" GROUP BY l.地址1, l.字1, l.地址2, l.字2, l.地址3, l.字3, l.地址4, l.字4, s.室, y.姓名, s.建筑面积 ORDER BY ") +
            BuildingOrderSql(QStringLiteral("l")) +
            QStringLiteral(", length(COALESCE(s.室, '')), COALESCE(s.室, ''), y.姓名 NULLS FIRST, s.建筑面积 NULLS FIRST");
@@ -113,10 +117,20 @@ ReportTable YearlyReceiptsDetail(Db& db, const YearlyReceiptsRun& run, const QSt
     Money total;
     while (q.next()) {
         const QVariant area = q.value(2), amount = q.value(3);
-        const QString shown = amount.isNull() ? QString() : ReportAmount(Money::FromVariant(amount));
-        out.add({QString::number(out.rows.size() + 1), TextOf(q.value(0)), TextOf(q.value(1)),
-                 area.isNull() ? QString() : QString::number(area.toDouble()), shown});
-        if (!shown.isEmpty()) total += Money::Parse(shown);
+        // The cells as values (the grid and the export write their texts); the amount as shown,
+        // two decimals, which the total adds.
+        out.rows.startRow();
+        out.rows.appendCount(qint64(out.rows.size()));
+        out.rows.appendText(TextOf(q.value(0)));
+        out.rows.appendText(TextOf(q.value(1)));
+        out.rows.appendText(area.isNull() ? QString() : QString::number(area.toDouble()));
+        if (amount.isNull()) {
+            out.rows.appendText({});
+        } else {
+            const Money shown = Money::FromVariant(amount).RoundTo(2);
+            AppendReportAmount(out.rows, shown);
+            total += shown;
+        }
     }
     if (!out.rows.empty()) {
         const int row = out.add({QString(), QStringLiteral("合计"), QString(), QString(), ReportAmount(total)});

@@ -50,7 +50,10 @@ namespace {
 struct StatusMonth {
     bool charged = false, collecting = false;
     Money due, collected;
-    QString latest;  // the latest collection day of the month's collected rows
+    // The latest collection day of the month's collected rows, as the cut-off compares it, and
+    // as shown: a date of no known form shows as it stands.
+    QDate latestOn;
+    QString latest;
 };
 struct StatusHousehold {
     qint64 id = 0;
@@ -134,8 +137,12 @@ CollectionStatusResult CollectionStatus(Db& db, const CollectionStatusRun& run, 
             if (StatusCollected(row, run.cutoff)) {
                 m.collecting = true;
                 m.collected += row.amount;
-                const QString day = ReportDay(row.collectedOn);
-                if (day > m.latest) m.latest = day;
+                const QDate on = StoredDateAsCompared(row.collectedOn);
+                if (m.latest.isEmpty() || on > m.latestOn) {
+                    m.latestOn = on;
+                    m.latest = ReportDay(row.collectedOn);
+                    if (m.latest.isEmpty()) m.latest = TextOf(row.collectedOn).trimmed();
+                }
             }
             if (progress && ++read % 5000 == 0) progress->checkStop();
         }
@@ -145,23 +152,31 @@ CollectionStatusResult CollectionStatus(Db& db, const CollectionStatusRun& run, 
     std::vector<Money> due(size_t(n + 1)), collected(size_t(n + 1));
     std::vector<qint64> charged(size_t(n + 1)), collecting(size_t(n + 1));
     int number = 0;
+    const QString collectedMark = QStringLiteral("√");
+    ReportRows& rows = out.table.rows;
     for (const StatusHousehold& h : households) {
-        QStringList r{QString::number(++number), h.address, h.name};
+        // The cells as values (the grid and the export write their texts).
+        rows.startRow();
+        rows.appendCount(++number);
+        rows.appendText(h.address);
+        rows.appendText(h.name);
         Money hDue, hCollected;
         for (int k = 0; k < n; ++k) {
             const StatusMonth& m = h.months[size_t(k)];
-            QString dueText, mark;
+            QString mark;
             if (m.charged) {
-                dueText = ReportAmount(m.due);
+                AppendReportAmount(rows, m.due);
                 hDue += m.due;
                 due[size_t(k + 1)] += m.due;
                 due[0] += m.due;
                 ++charged[size_t(k + 1)];
                 ++charged[0];
+            } else {
+                rows.appendText({});
             }
             if (m.collecting) {
                 const Money rest = m.due.RoundTo(2) - m.collected;
-                if (rest.isZero()) mark = run.showDates ? m.latest : QStringLiteral("√");
+                if (rest.isZero()) mark = run.showDates ? m.latest : collectedMark;
                 else mark = QStringLiteral("√(") + ReportAmount(rest) + u')';
                 hCollected += m.collected;
                 collected[size_t(k + 1)] += m.collected;
@@ -169,12 +184,12 @@ CollectionStatusResult CollectionStatus(Db& db, const CollectionStatusRun& run, 
                 ++collecting[size_t(k + 1)];
                 ++collecting[0];
             }
-            r << dueText << mark;
+            rows.appendText(mark);
         }
-        r << StatusPlainAmount(hDue) << StatusPlainAmount(hCollected);
+        rows.appendText(StatusPlainAmount(hDue));
+        rows.appendText(StatusPlainAmount(hCollected));
         out.due += hDue;
         out.collected += hCollected;
-        out.table.add(r);
     }
     out.households = int(households.size());
 

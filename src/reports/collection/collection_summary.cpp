@@ -199,10 +199,17 @@ ReportTable CollectionDetailTable(const std::vector<CollectionDetailRow>& rows) 
     Money amount, tax, income;
     for (size_t i = 0; i < rows.size(); ++i) {
         const CollectionDetailRow& r = rows[i];
-        t.add({QString::number(i + 1), r.book, r.number, r.payer, r.item,
-               r.summary.isEmpty() ? QString() : u'[' + r.summary + u']', r.amount ? ReportAmount(*r.amount) : QString(),
-               ReportAmount(r.tax()), r.income ? ReportAmount(*r.income) : QString(), r.collectedOn, r.cashier, r.issuer,
-               r.issuedOn});
+        // The cells as values (the grid and the export write their texts).
+        t.rows.startRow();
+        t.rows.appendCount(qint64(i) + 1);
+        for (const QString* cell : {&r.book, &r.number, &r.payer, &r.item}) t.rows.appendText(*cell);
+        t.rows.appendText(r.summary.isEmpty() ? QString() : u'[' + r.summary + u']');
+        if (r.amount) AppendReportAmount(t.rows, *r.amount);
+        else t.rows.appendText({});
+        AppendReportAmount(t.rows, r.tax());
+        if (r.income) AppendReportAmount(t.rows, *r.income);
+        else t.rows.appendText({});
+        for (const QString* cell : {&r.collectedOn, &r.cashier, &r.issuer, &r.issuedOn}) t.rows.appendText(*cell);
         amount += r.amount.value_or(Money());
         income += r.income.value_or(Money());
         tax += r.tax();

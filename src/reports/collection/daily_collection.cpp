@@ -27,9 +27,7 @@ std::optional<Money> DailyShown(const QVariant& v) {
 QString DailyReceiptSql(const Db& db, const DailyCollectionRun& run, const ReceiptScope& scope, QVariantList& params) {
     const QString columns = QStringLiteral(
         "COALESCE(t.入库单编号, '') AS book, %1 AS number, COALESCE(t.付款人, '') AS payer, t.地址, l.项目, l.摘要, l.金额, "
-        "l.税额, t.开票日期, t.开票人, t.收款日期, t.收款人, l.ID AS line");
-    const QString numbers[] = {QStringLiteral("COALESCE(t.票据编号, '')"), QStringLiteral("COALESCE(t.票据编号, '') || '(预开)'"),
-                               QStringLiteral("COALESCE(t.票据编号, '') || '(预开收款)'")};
+        "l.税额, t.开票日期, t.开票人, t.收款日期, t.收款人, l.ID AS line, t.ID AS receipt");
     // Each piece binds its values as it is written, so the text is built one piece a statement.
     QString sql;
     auto cashier = [&](const QString& column) {
@@ -38,42 +36,32 @@ QString DailyReceiptSql(const Db& db, const DailyCollectionRun& run, const Recei
         params << run.cashier;
     };
     const QString first = run.dates.from.toString(Qt::ISODate), after = run.dates.to.addDays(1).toString(Qt::ISODate);
-    auto part = [&](int n, const QString& dateColumn) {
-        if (n > 0) sql += QStringLiteral(" UNION ALL ");
-        sql += QStringLiteral("SELECT %1 AS part, ").arg(n) + columns.arg(numbers[n]);
-        sql += ReceiptLinesFrom(scope, run.items, params);
-        sql += QStringLiteral(" AND ") + run.dates.sql(dateColumn, params);
-    };
     // A receipt issued before it is paid shows its tax on its issue day and the rest on its
     // collection day. One issued on or after its collection day (a bulk invoice printed for
     // rows collected earlier) is no such receipt: its collection day shows it whole, as it
     // showed its rows before the receipt existed, and its issue day shows nothing.
-    // A: collected in the range, and not issued before it (or never dated as issued).
-    part(0, QStringLiteral("t.收款日期"));
-    sql += QStringLiteral(" AND (COALESCE(t.开票日期, '') = '' OR t.开票日期 >= ?)");
-    params << first;
+    // A and C, read in one pass over the range's collections: collected in the range, and not
+    // issued before it or never dated as issued (A), or issued before it (C, its number marked).
+    const QString issuedBefore = QStringLiteral("COALESCE(t.开票日期, '') <> '' AND t.开票日期 < ?");
+    sql += QStringLiteral("SELECT CASE WHEN %1 THEN 2 ELSE 0 END AS part, ").arg(issuedBefore) +
+           columns.arg(QStringLiteral("COALESCE(t.票据编号, '') || CASE WHEN %1 THEN '(预开收款)' ELSE '' END").arg(issuedBefore));
+    params << first << first;
+    sql += ReceiptLinesFrom(scope, run.items, params);
+    sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("t.收款日期"), params);
     sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("t.收款方式"), params);
     cashier(QStringLiteral("t.收款人"));
     // B: issued in the range, not collected yet or collected after it; whatever the method, by
     // its issuer.
-    part(1, QStringLiteral("t.开票日期"));
+    sql += QStringLiteral(" UNION ALL SELECT 1 AS part, ") + columns.arg(QStringLiteral("COALESCE(t.票据编号, '') || '(预开)'"));
+    sql += ReceiptLinesFrom(scope, run.items, params);
+    sql += QStringLiteral(" AND ") + run.dates.sql(QStringLiteral("t.开票日期"), params);
     sql += QStringLiteral(" AND (COALESCE(t.收款日期, '') = '' OR t.收款日期 >= ?)");
     params << after;
     cashier(QStringLiteral("t.开票人"));
-    // C: collected in the range, issued before it.
-    part(2, QStringLiteral("t.收款日期"));
-    sql += QStringLiteral(" AND COALESCE(t.开票日期, '') <> '' AND t.开票日期 < ?");
-    params << first;
-    sql += QStringLiteral(" AND ") + run.methods.sql(QStringLiteral("t.收款方式"), params);
-    cashier(QStringLiteral("t.收款人"));
     const QString bytes = db.dialect().isPostgres() ? QStringLiteral(" COLLATE \"C\"") : QString();
+    // SQLite merges the parts, each in its order (a list of the columns would have it sort them
+    // all once more). The line's key orders the lines and is not read: their order is the rows'.
     return QStringLiteral("SELECT * FROM (%1) x ORDER BY x.book%2, x.number%2, x.payer%2, x.line").arg(sql, bytes);
-}
-
-// An amount cell as ReportAmount writes it.
-void DailyAmountCell(ReportRows& rows, Money m) {
-    if (m.raw() % 100 == 0) rows.appendAmount(m.raw() / 100);
-    else rows.appendText(ReportAmount(m));
 }
 
 }  // namespace
@@ -88,15 +76,38 @@ DailyCollectionRows ListDailyCollections(Db& db, const DailyCollectionRun& run, 
         QVariantList params;
         const QString sql = DailyReceiptSql(db, run, scope, params);
         StreamedQuery q = db.execStreamed(sql, params);
+        qint64 lastReceipt = -1;
+        int lastPart = -1;
         while (q.next()) {
-            DailyCollectionRow r;
             const int part = q.value(0).toInt();
+            const qint64 receipt = q.value(14).toLongLong();
+            // A receipt's lines come together: the receipt's own cells are read on its first.
+            const bool sameReceipt = receipt == lastReceipt && part == lastPart && !out.empty();
+            lastReceipt = receipt;
+            lastPart = part;
+            DailyCollectionRow& r = out.emplace_back();  // the rows before stay where they are
             r.part = part == 0 ? DailyCollectionRow::Collected
                                : part == 1 ? DailyCollectionRow::PreIssued : DailyCollectionRow::PreIssuedCollected;
-            r.book = texts.shared(TextOf(q.value(1)), 1);
-            r.number = texts.sharedWithLast(TextOf(q.value(2)), 2);
-            r.payer = texts.shared(TextOf(q.value(3)), 3);
-            r.address = texts.shared(TextOf(q.value(4)), 4);
+            if (sameReceipt) {
+                const DailyCollectionRow& before = out[out.size() - 2];
+                r.book = before.book;
+                r.number = before.number;
+                r.payer = before.payer;
+                r.address = before.address;
+                r.issuedOn = before.issuedOn;
+                r.issuer = before.issuer;
+                r.collectedOn = before.collectedOn;
+                r.cashier = before.cashier;
+            } else {
+                r.book = texts.shared(TextOf(q.value(1)), 1);
+                r.number = texts.sharedWithLast(TextOf(q.value(2)), 2);
+                r.payer = texts.shared(TextOf(q.value(3)), 3);
+                r.address = texts.shared(TextOf(q.value(4)), 4);
+                r.issuedOn = texts.shared(ReportDay(q.value(9)), 7);
+                r.issuer = texts.shared(TextOf(q.value(10)), 8);
+                r.collectedOn = texts.shared(ReportDay(q.value(11)), 9);
+                r.cashier = texts.shared(TextOf(q.value(12)), 10);
+            }
             r.item = texts.shared(TextOf(q.value(5)), 5);
             r.summary = texts.shared(TextOf(q.value(6)), 6);
             const std::optional<Money> amount = DailyShown(q.value(7)), tax = DailyShown(q.value(8));
@@ -114,12 +125,7 @@ DailyCollectionRows ListDailyCollections(Db& db, const DailyCollectionRun& run, 
                 r.tax = Money();
                 break;
             }
-            r.issuedOn = texts.shared(ReportDay(q.value(9)), 7);
-            r.issuer = texts.shared(TextOf(q.value(10)), 8);
-            r.collectedOn = texts.shared(ReportDay(q.value(11)), 9);
-            r.cashier = texts.shared(TextOf(q.value(12)), 10);
-            r.order = q.value(13).toLongLong();
-            out.push_back(std::move(r));
+            r.order = qint64(out.size());
             if (progress && out.size() % 1000 == 0) {
                 progress->setDone(qint64(out.size()));
                 progress->checkStop();
@@ -176,11 +182,11 @@ ReportTable DailyCollectionTable(const DailyCollectionRows& rows) {
         cells.appendCount(qint64(i) + 1);
         for (const QString* text : {&r.book, &r.number, &r.payer, &r.address, &r.item, &std::as_const(bracketed)})
             cells.appendText(*text);
-        if (r.amount) DailyAmountCell(cells, *r.amount);
+        if (r.amount) AppendReportAmount(cells, *r.amount);
         else cells.appendText({});
-        if (r.tax) DailyAmountCell(cells, *r.tax);
+        if (r.tax) AppendReportAmount(cells, *r.tax);
         else cells.appendText({});
-        DailyAmountCell(cells, r.income());
+        AppendReportAmount(cells, r.income());
         for (const QString* text : {&r.issuedOn, &r.issuer, &r.collectedOn, &r.cashier}) cells.appendText(*text);
     }
     if (!rows.empty()) {

@@ -30,7 +30,7 @@ struct DailyCollectionRow {
     QString book, number, payer, address, item, summary;
     std::optional<Money> amount, tax;
     QString issuedOn, issuer, collectedOn, cashier;
-    qint64 order = 0;  // the line's key, keeping a receipt's lines in the order they were written
+    qint64 order = 0;  // its place as read (a receipt's lines in the order they were written); 0 without receipt
 
     Money income() const;  // amount − tax as shown
 };

@@ -154,6 +154,11 @@ bool PrintReportGrid(FlexGrid& grid, const QString& title, const QString& subtit
 
 // Money as the reports show it: two decimals ("#0.00"); an amount never shown as empty.
 inline QString ReportAmount(Money m) { return m.toString(2); }
+// The cell of ReportAmount(m), put in as its fen where m is whole fen (no text made).
+inline void AppendReportAmount(ReportRows& rows, Money m) {
+    if (m.raw() % 100 == 0) rows.appendAmount(m.raw() / 100);
+    else rows.appendText(ReportAmount(m));
+}
 // A count written as a plain number ("12").
 inline QString ReportCount(qint64 n) { return QString::number(n); }
 // part / whole as "#0.00%" (hundredfold, two decimals, halves away from zero), worked out

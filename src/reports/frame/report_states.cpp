@@ -30,8 +30,12 @@ QString UnheldCollections(const QString& u, const QString& w) {
 QString HeldByReceipt(const QString& w, const std::function<QString()>& days) {
     // The days' rows that no receipt holds are rarely any: the list is looked at once for them
     // (an uncorrelated test both databases evaluate once), and each row is looked up in it only
-    // when there are. A row without a book or a number is held by a receipt of its key.
-    QString sql = QStringLiteral("((TRIM(COALESCE(%1.票据入库单编号, '')) <> '' AND TRIM(COALESCE(%1.发票号码, '')) <> '' AND (NOT EXISTS "
+    // when there are. A row without a book or a number is held by a receipt of its key: the
+    // receipts of such keys are read once as well (their lists hold an absent part as ''),
+    // first needed. The database keeps a book and a number Null or a value in form, so that
+    // none is tested for blanks; no test here refers to the row, which would keep PostgreSQL
+    // from splitting the scan over its workers.
+    QString sql = QStringLiteral("((%1.票据入库单编号 IS NOT NULL AND %1.发票号码 IS NOT NULL AND (NOT EXISTS "
                                  "(SELECT 1 FROM tv_unheld_collections held WHERE ")
                       .arg(w);
     sql += days();
@@ -39,9 +43,10 @@ QString HeldByReceipt(const QString& w, const std::function<QString()>& days) {
            UnheldCollections(QStringLiteral("held"), QStringLiteral("held_w")) + QStringLiteral(" AND ");
     sql += days();
     return sql + QStringLiteral(
-                     "))) OR ((TRIM(COALESCE(%1.票据入库单编号, '')) = '' OR TRIM(COALESCE(%1.发票号码, '')) = '') AND EXISTS "
-                     "(SELECT 1 FROM tv_holding_receipts %1_k WHERE %1_k.入库单编号 = %2 AND %1_k.票据编号 = %3)))")
-                     .arg(w, HoldingKey(w + QStringLiteral(".票据入库单编号")), HoldingKey(w + QStringLiteral(".发票号码")));
+                     "))) OR (%1.票据入库单编号 IS NULL AND %1.发票号码 IN (SELECT %1_k.票据编号 FROM tv_holding_receipts %1_k "
+                     "WHERE %1_k.入库单编号 = '')) OR (%1.发票号码 IS NULL AND %1.票据入库单编号 IN (SELECT %1_n.入库单编号 "
+                     "FROM tv_holding_receipts %1_n WHERE %1_n.票据编号 = '')))")
+                     .arg(w);
 }
 
 QString ReceiptOffice(const QString& t) {

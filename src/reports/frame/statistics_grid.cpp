@@ -39,11 +39,19 @@ QString BuildingOrderSql(const QString& l) {
 }
 
 QString CompositeSortKey(std::initializer_list<SortKeyPart> parts) {
+    qsizetype size = 0;
+    for (const SortKeyPart& p : parts) size += p.text.size() + 7;
     QString key;
+    key.reserve(size);
     for (const SortKeyPart& p : parts) {
         // A length of fixed width first: texts of one length meet at the same place, and the
         // mark after each part keeps a shorter plain text before a longer one it begins.
-        if (p.natural) key += QStringLiteral("%1").arg(p.text.size(), 6, 10, QChar(u'0'));
+        if (p.natural) {
+            QChar digits[6];
+            qsizetype n = p.text.size();
+            for (int i = 5; i >= 0; --i, n /= 10) digits[i] = QChar(u'0' + int(n % 10));
+            key.append(digits, 6);
+        }
         key += p.text;
         key += QChar(1);
     }

@@ -24,23 +24,32 @@ std::vector<NatureGroup> SummarizeNatures(Db& db, const QList<qint64>& buildings
     params << dayAfter << dayAfter << dayAfter;
     // Grouped joins over the chosen rooms: each room's latest nature change up to the day (g),
     // and whether its latest moves in or out up to the day (m, ranked by date) hold a move-in
-    // with its date (o).
+    // with its date (o). SQLite takes each room's latest change at once from its index on the
+    // room and day (whose entries of a day follow their keys); PostgreSQL numbers them in one
+    // pass. All three marks bind the day after.
+    const bool pg = db.dialect().isPostgres();
+    const QString latestNature =
+        pg ? QStringLiteral("g AS (SELECT g.S_ID, g.FWXZ_DH, ROW_NUMBER() OVER (PARTITION BY g.S_ID "
+                            "ORDER BY g.GG_GGRQ DESC, g.GG_ID DESC) AS k FROM WYXZ_GG g JOIN r ON r.S_ID = g.S_ID WHERE g.GG_GGRQ < ?), ")
+           : QString();
+    const QString nature = pg ? QStringLiteral("COALESCE(g.FWXZ_DH, r.房屋性质)")
+                              : QStringLiteral("COALESCE((SELECT g.FWXZ_DH FROM WYXZ_GG g WHERE g.S_ID = r.S_ID AND g.GG_GGRQ < ? "
+                                               "ORDER BY g.GG_GGRQ DESC, g.GG_ID DESC LIMIT 1), r.房屋性质)");
     const QString sql =
         QStringLiteral("WITH r AS (SELECT s.S_ID, s.房屋性质, s.建筑面积, s.S_symj, s.车位面积 FROM 室表 s "
                        "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ") +
-        rooms +
-        QStringLiteral("), g AS (SELECT g.S_ID, g.FWXZ_DH, ROW_NUMBER() OVER (PARTITION BY g.S_ID "
-                       "ORDER BY g.GG_GGRQ DESC, g.GG_ID DESC) AS k FROM WYXZ_GG g JOIN r ON r.S_ID = g.S_ID WHERE g.GG_GGRQ < ?), "
-                       "m AS (SELECT c.S_ID, CASE WHEN c.说明 = '新进户' AND COALESCE(c.进户日期, '') <> '' AND c.进户日期 < ? "
+        rooms + QStringLiteral("), ") + latestNature +
+        QStringLiteral("m AS (SELECT c.S_ID, CASE WHEN c.说明 = '新进户' AND COALESCE(c.进户日期, '') <> '' AND c.进户日期 < ? "
                        "THEN 1 ELSE 0 END AS occ, RANK() OVER (PARTITION BY c.S_ID ORDER BY c.变更日期 DESC) AS k "
                        "FROM 业主信息变更 c JOIN r ON r.S_ID = c.S_ID WHERE c.说明 IN ('新进户', '迁出') AND c.变更日期 < ?), "
                        "o AS (SELECT m.S_ID, MAX(m.occ) AS occ FROM m WHERE m.k = 1 GROUP BY m.S_ID) "
                        "SELECT n.nature, COUNT(*), SUM(n.area), SUM(n.occupied), SUM(n.occupied * n.area), SUM(n.usable), "
-                       "SUM(n.parking) FROM (SELECT COALESCE(g.FWXZ_DH, r.房屋性质) AS nature, ") +
-        ExactAreaSql(QStringLiteral("r.建筑面积")) + QStringLiteral(" AS area, ") + ExactAreaSql(QStringLiteral("r.S_symj")) +
-        QStringLiteral(" AS usable, ") + ExactAreaSql(QStringLiteral("r.车位面积")) +
-        QStringLiteral(" AS parking, COALESCE(o.occ, 0) AS occupied FROM r "
-                       "LEFT JOIN g ON g.S_ID = r.S_ID AND g.k = 1 LEFT JOIN o ON o.S_ID = r.S_ID) n GROUP BY n.nature");
+                       "SUM(n.parking) FROM (SELECT ") +
+        nature + QStringLiteral(" AS nature, ") + ExactAreaSql(QStringLiteral("r.建筑面积")) + QStringLiteral(" AS area, ") +
+        ExactAreaSql(QStringLiteral("r.S_symj")) + QStringLiteral(" AS usable, ") + ExactAreaSql(QStringLiteral("r.车位面积")) +
+        QStringLiteral(" AS parking, COALESCE(o.occ, 0) AS occupied FROM r ") +
+        (pg ? QStringLiteral("LEFT JOIN g ON g.S_ID = r.S_ID AND g.k = 1 ") : QString()) +
+        QStringLiteral("LEFT JOIN o ON o.S_ID = r.S_ID) n GROUP BY n.nature");
     std::vector<NatureGroup> out;
     QSqlQuery q = db.exec(sql, params);
     while (q.next()) {

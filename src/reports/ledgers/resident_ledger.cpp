@@ -2,6 +2,7 @@
 #include "common/db.h"
 #include "common/text_order.h"
 #include "common/values.h"
+#include "reports/frame/report_data.h"
 #include "reports/frame/report_runner.h"
 #include <QSet>
 #include <QSqlQuery>
@@ -33,17 +34,18 @@ std::optional<Money> ResidentArea(const QVariant& v) {
 std::vector<ResidentLedgerRow> ReadResidentRows(Db& db, const QString& sql, const QVariantList& params, bool contact) {
     std::vector<ResidentLedgerRow> out;
     QSqlQuery q = db.exec(sql, params);
+    if (q.size() > 0) out.reserve(size_t(q.size()));
+    ReportTexts texts;  // natures and days repeat from row to row
     while (q.next()) {
-        ResidentLedgerRow r;
+        ResidentLedgerRow& r = out.emplace_back();
         r.address = TextOf(q.value(0));
         r.name = TextOf(q.value(1));
-        r.nature = TextOf(q.value(2));
-        r.moveIn = ReportDay(q.value(3));
-        r.chargeFrom = ReportDay(q.value(4));
+        r.nature = texts.shared(TextOf(q.value(2)), 0);
+        r.moveIn = texts.shared(ReportDay(q.value(3)), 1);
+        r.chargeFrom = texts.shared(ReportDay(q.value(4)), 2);
         r.area = ResidentArea(q.value(5));
         r.room = q.value(6).toLongLong();
         if (contact) r.contact = TextOf(q.value(7));
-        out.push_back(r);
     }
     return out;
 }
@@ -55,13 +57,18 @@ ReportTable ResidentTable(const std::vector<ResidentLedgerRow>& rows, bool summa
     t.format = summary ? QStringLiteral("^序|<地址|<姓名|<房屋性质|^进户日期|<联系方式|^开始收费日期|>建筑面积")
                        : QStringLiteral("^序|<地址|<姓名|<房屋性质|^进户日期|^开始收费日期|>建筑面积");
     QSet<qint64> rooms;
+    rooms.reserve(qsizetype(rows.size()));
     Money area;
-    int n = 0;
+    qint64 n = 0;
     for (const ResidentLedgerRow& r : rows) {
-        QStringList cells{QString::number(++n), r.address, r.name, r.nature, r.moveIn};
-        if (summary) cells << r.contact;
-        cells << r.chargeFrom << (r.area ? r.area->toString(2) : QString());
-        t.add(cells);
+        // The cells as values (the grid and the export write their texts).
+        t.rows.startRow();
+        t.rows.appendCount(++n);
+        for (const QString* cell : {&r.address, &r.name, &r.nature, &r.moveIn}) t.rows.appendText(*cell);
+        if (summary) t.rows.appendText(r.contact);
+        t.rows.appendText(r.chargeFrom);
+        if (r.area) AppendReportAmount(t.rows, *r.area);
+        else t.rows.appendText({});
         if (!rooms.contains(r.room)) {
             rooms.insert(r.room);
             if (r.area) area += *r.area;

@@ -37,8 +37,9 @@ std::vector<QStringList> LoadRoomLedger(Db& db, qint64 sId, const QList<NatureEn
         while (rows.size() <= k) rows.push_back({QString::number(rows.size() + 1), {}, {}, {}, {}, {}});
         return rows[k];
     };
-    // Both histories in one read: the nature changes (kind 0), then the household changes.
-    QSqlQuery q = db.exec(QStringLiteral("SELECT 0 AS kind, GG_GGRQ AS day, FWXZ_DH AS what, NULL AS who, NULL AS note,"
+    // Both histories in one read: the nature changes (kind 0), then the household changes. The
+    // clerk clicks room after room: the statement is prepared once and kept.
+    const QList<QVariantList> read = db.readReused(QStringLiteral("SELECT 0 AS kind, GG_GGRQ AS day, FWXZ_DH AS what, NULL AS who, NULL AS note,"
                                          " GG_ID AS id FROM WYXZ_GG WHERE S_ID = ?"
                                          // A change that names no occupant (the program's own changes keep
                                          // the household's key) shows the household's name.
@@ -48,21 +49,21 @@ std::vector<QStringList> LoadRoomLedger(Db& db, qint64 sId, const QList<NatureEn
                                          " ORDER BY kind, day NULLS FIRST, id"),
                           {sId, sId});
     size_t natureRows = 0, changeRows = 0;
-    while (q.next()) {
-        if (q.value(0).toInt() == 0) {
+    for (const QVariantList& v : read) {
+        if (v[0].toInt() == 0) {
             QStringList& r = row(natureRows++);
-            r[1] = LedgerDateText(q.value(1));
-            if (!q.value(2).isNull()) {
-                const QString code = TextOf(q.value(2));
+            r[1] = LedgerDateText(v[1]);
+            if (!v[2].isNull()) {
+                const QString code = TextOf(v[2]);
                 const auto it =
                     std::find_if(natures.cbegin(), natures.cend(), [&](const NatureEntry& e) { return e.code == code; });
                 if (it != natures.cend()) r[2] = it->text();
             }
         } else {
             QStringList& r = row(changeRows++);
-            r[3] = LedgerDateText(q.value(1));
-            r[4] = TextOf(q.value(2));
-            r[5] = !q.value(3).isNull() ? TextOf(q.value(3)) : TextOf(q.value(4));
+            r[3] = LedgerDateText(v[1]);
+            r[4] = TextOf(v[2]);
+            r[5] = !v[3].isNull() ? TextOf(v[3]) : TextOf(v[4]);
         }
     }
     if (rows.empty()) rows.push_back({QString(), {}, {}, {}, {}, {}});

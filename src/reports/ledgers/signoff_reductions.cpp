@@ -3,7 +3,6 @@
 #include "common/text_order.h"
 #include "common/values.h"
 #include "reports/frame/report_runner.h"
-#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -15,18 +14,17 @@ std::optional<Money> SignoffAmount(const QVariant& v) {
 
 std::vector<SignoffReductionRow> ListSignoffReductions(Db& db, const SignoffReductionRun& run, ReportProgress* progress) {
     if (progress) progress->setStage(QStringLiteral("请稍候，正在进行统计！"));
-    // The offices' names, by code; a reduction of an office without a row is not listed.
-    QHash<QString, QString> names;
-    QSqlQuery o = db.exec(QStringLiteral("SELECT GYD_DH, MIN(Gyd_name) FROM 设置管理处 GROUP BY GYD_DH"));
-    while (o.next()) names.insert(TextOf(o.value(0)), TextOf(o.value(1)));
+    // With the office's name (the lowest of its rows); a reduction of an office without a row is
+    // not listed.
     QVariantList params;
     QString sql =
         QStringLiteral("SELECT l.管理处, ") + AddressSql(QStringLiteral("l"))
         + QStringLiteral(
               " || COALESCE(s.室 || '室 ', '') || COALESCE(y.姓名, ''), r.文号, q.签报类型, q.类型详细, q.签报性质,"
-              " r.项目名称, r.减免开始日期, r.减免结束日期, r.OLD应收金额, r.应收金额, r.减免金额"
+              " r.项目名称, r.减免开始日期, r.减免结束日期, r.OLD应收金额, r.应收金额, r.减免金额, g.name"
               " FROM 签报减免信息 r JOIN 业主表 y ON y.ZH_ID = r.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID"
               " JOIN 楼表 l ON l.L_ID = s.L_ID JOIN 签报情况表 q ON q.文号字 = r.文号"
+              " JOIN (SELECT GYD_DH, MIN(Gyd_name) AS name FROM 设置管理处 GROUP BY GYD_DH) g ON g.GYD_DH = l.管理处"
               " WHERE ")
         + ReportFilter::Of(run.offices).sql(QStringLiteral("l.管理处"), params);
     // One statement per condition: the parameters go in the order of their marks whatever
@@ -40,9 +38,7 @@ std::vector<SignoffReductionRow> ListSignoffReductions(Db& db, const SignoffRedu
     while (q.next()) {
         SignoffReductionRow r;
         r.officeCode = TextOf(q.value(0));
-        const auto name = names.constFind(r.officeCode);
-        if (name == names.cend()) continue;
-        r.officeName = *name;
+        r.officeName = TextOf(q.value(12));
         r.household = TextOf(q.value(1));
         r.number = TextOf(q.value(2));
         r.type = TextOf(q.value(3));
@@ -70,7 +66,6 @@ ReportTable SignoffReductionTable(const std::vector<SignoffReductionRow>& rows) 
         for (int k = 0; k < 3; ++k) cells[10 + k] = sums[k].toString(2);
         t.mark(t.add(cells), QColor(), 1, 1, true);
     };
-    const auto text = [](const std::optional<Money>& m) { return m ? m->toString(2) : QString(); };
     QString current;
     bool any = false;
     for (const SignoffReductionRow& r : rows) {
@@ -85,8 +80,15 @@ ReportTable SignoffReductionTable(const std::vector<SignoffReductionRow>& rows) 
             office[k] += amounts[k].value_or(Money());
             grand[k] += amounts[k].value_or(Money());
         }
-        t.add({QString::number(t.rows.size() + 1), r.officeName, r.household, r.number, r.type, r.typeDetail, r.nature,
-               r.item, r.from, r.to, text(r.before), text(r.after), text(r.reduced)});
+        // The cells as values (the grid and the export write their texts).
+        t.rows.startRow();
+        t.rows.appendCount(qint64(t.rows.size()));
+        for (const QString* cell : {&r.officeName, &r.household, &r.number, &r.type, &r.typeDetail, &r.nature, &r.item, &r.from, &r.to})
+            t.rows.appendText(*cell);
+        for (const std::optional<Money>& m : amounts) {
+            if (m) AppendReportAmount(t.rows, *m);
+            else t.rows.appendText({});
+        }
     }
     if (any) {
         sumRow(QStringLiteral("小计"), office);

@@ -64,9 +64,12 @@ std::vector<VacantRoomRow> ListVacantRooms(Db& db, const QList<qint64>& building
 ReportTable VacantRoomsTable(const std::vector<VacantRoomRow>& rows, const QHash<QString, QString>& officeTexts) {
     ReportTable t;
     t.format = kVacantRoomsFormat;
-    int n = 0;
-    for (const VacantRoomRow& r : rows)
-        t.add({QString::number(++n), officeTexts.value(r.office), r.address,
-               r.vacant ? QStringLiteral("空置房") : QStringLiteral("未办理进户"), r.name});
+    const QString vacant = QStringLiteral("空置房"), notMovedIn = QStringLiteral("未办理进户");
+    qint64 n = 0;
+    for (const VacantRoomRow& r : rows) {
+        t.rows.startRow();
+        t.rows.appendCount(++n);
+        for (const QString& cell : {officeTexts.value(r.office), r.address, r.vacant ? vacant : notMovedIn, r.name}) t.rows.appendText(cell);
+    }
     return t;
 }

@@ -23,8 +23,9 @@ class Db;
 //    (收费处理: each household's open receivables as the cashier lists them, and what the
 //    cashier would collect with every listed row ticked), the payment notices of the months up
 //    to today's (缴款通知单, its notices and their detail rows) and the dunning sheets up to
-//    today's month (催款通知单). The notices, the sheets and the bank reach current households
-//    alone: a company whose moved-out households still owe shows their money as a difference;
+//    today's month (催款通知单). The notices and the sheets reach current households alone
+//    (the desk and the bank reach moved-out ones too): a company whose moved-out households
+//    still owe shows their money as a difference;
 //  - owed that day for the items paid by bank transfer: the ledger, the arrears list of those
 //    items, the desk's rows of them, the candidates of a withholding batch of the months up to
 //    today's, and the lines of the batch built of them.

@@ -143,6 +143,35 @@ TEST_F(CarriedOverCompanyTest, whatTheDeskWouldCollectIsWhatItsCollectionTakes) 
     EXPECT_EQ(figure(r, "owed B2 at 2025-01-31", "收费处理 收款").toString(2), "13531.20");
 }
 
+// A household moved out with rows still owed is collected at the desk's second tree: the desk
+// lists and collects its money as the ledger, the arrears list and the bank count it, while the
+// notices and the dunning sheets, which reach current households alone, are short by exactly it.
+TEST_F(CarriedOverCompanyTest, theDeskCollectsWhatAMovedOutHouseholdOwesWhereTheNoticesNoLongerReach) {
+    GenerateCompany(db(), kHouseholds);
+    const CrossCheckScope scope = GeneratedCompanyScope();
+    const qint64 household =
+        db().scalar("SELECT MIN(ZH_ID) FROM WYZJ WHERE GYD = 'B1' AND ZJ_SKRQ IS NULL AND ZJ_LX = '01'").toLongLong();
+    const auto owes = [&](const char* items) {
+        return Money::FromVariant(db().scalar(
+            QStringLiteral("SELECT SUM(ZJ_JE) FROM WYZJ WHERE ZH_ID = ? AND ZJ_SKRQ IS NULL AND ZJ_LX IN (%1)").arg(QString::fromUtf8(items)),
+            {household}));
+    };
+    const Money all = owes("'01', '02', '03', '04', '05', '06'");
+    ASSERT_GT(owes("'01', '06'"), Money());
+    db().exec("UPDATE 业主表 SET 说明 = '迁出', 退户日期 = '2025-01-15' WHERE ZH_ID = ?", {household});
+
+    const CrossCheckResult r = CrossCheckCompany(db(), scope);
+    const QString owed = QStringLiteral("owed B1 at 2025-01-31"), withheld = QStringLiteral("bank B1 at 2025-01-31");
+    for (const char* source : {"总账", "欠收与溢收汇总 欠费", "收费处理 应收", "收费处理 收款"})
+        EXPECT_EQ(figure(r, owed, source).toString(2), "57576.00") << source;
+    for (const char* source : {"缴款通知单", "缴款通知单明细", "催款通知单"})
+        EXPECT_EQ(figure(r, owed, source), Money::Parse(QStringLiteral("57576.00")) - all) << source;
+    // The bank withholds of a household by its account, moved out or not.
+    for (const char* source : {"总账", "欠收与溢收汇总 欠费", "收费处理 应收", "银行扣缴 扣缴业主", "银行扣缴 扣缴单"})
+        EXPECT_EQ(figure(r, withheld, source).toString(2), "19192.00") << source;
+    EXPECT_EQ(r.differences.size(), 1) << r.differences.join(u'\n').toStdString();
+}
+
 // Two companies agree on a road only where it states the same money in the same words.
 TEST_F(CarriedOverCompanyTest, theFiguresOfTwoCompaniesAreComparedWithTheirWords) {
     const QString group = QStringLiteral("owed B1 at 2025-01-31"), desk = QStringLiteral("收费处理 收款");

@@ -198,6 +198,7 @@ TEST(Values, AStoredDateOfNoKnownFormStandsForTheDayItSortsUnder) {
     } cases[] = {
         {QStringLiteral("2024-03-15 10:20:00"), QDate(2024, 3, 15)},
         {QStringLiteral("2024/03/15"), QDate(2024, 3, 15)},
+        {QStringLiteral("2024-03-15上午"), QDate(2024, 3, 15)},
         {QStringLiteral("2024年3月15日"), QDate(2024, 12, 31)},
         {QStringLiteral("2024-13-01"), QDate(2024, 12, 31)},
         {QStringLiteral("2024-02-3x"), QDate(2024, 2, 29)},

@@ -64,36 +64,7 @@ public:
                 notices(office);
             }
         }
-        CrossCheckResult out;
-        out.figures = figures_;
-        std::map<QString, std::vector<const CrossCheckFigure*>> groups;
-        QStringList order;
-        for (const CrossCheckFigure& f : out.figures) {
-            if (!groups.count(f.group)) order << f.group;
-            groups[f.group].push_back(&f);
-        }
-        for (const QString& g : order) {
-            const auto& list = groups[g];
-            bool same = true;
-            for (const CrossCheckFigure* f : list) same = same && f->amount.RoundTo(2) == list.front()->amount.RoundTo(2);
-            if (same) {
-                ++out.agreeing;
-                continue;
-            }
-            // The figures that say nothing of it must agree among themselves: the others say why.
-            std::optional<Money> quiet;
-            bool silent = false;
-            for (const CrossCheckFigure* f : list) {
-                if (Accounts(f->said)) continue;
-                if (!quiet) quiet = f->amount.RoundTo(2);
-                else silent = silent || *quiet != f->amount.RoundTo(2);
-            }
-            if (silent) out.silent << g;
-            QStringList named;
-            for (const CrossCheckFigure* f : list)
-                named << f->source + u' ' + f->amount.toString(2) + (f->said.isEmpty() ? QString() : QStringLiteral(" (“%1”)").arg(f->said));
-            out.differences << g + QStringLiteral(": ") + named.join(QStringLiteral(", "));
-        }
+        CrossCheckResult out = JudgeCompanyFigures(figures_);
         out.differences += problems_;
         return out;
     }
@@ -449,6 +420,40 @@ private:
     QStringList problems_;
 };
 }  // namespace
+
+CrossCheckResult JudgeCompanyFigures(std::vector<CrossCheckFigure> figures) {
+    CrossCheckResult out;
+    out.figures = std::move(figures);
+    std::map<QString, std::vector<const CrossCheckFigure*>> groups;
+    QStringList order;
+    for (const CrossCheckFigure& f : out.figures) {
+        if (!groups.count(f.group)) order << f.group;
+        groups[f.group].push_back(&f);
+    }
+    for (const QString& g : order) {
+        const auto& list = groups[g];
+        bool same = true;
+        for (const CrossCheckFigure* f : list) same = same && f->amount.RoundTo(2) == list.front()->amount.RoundTo(2);
+        if (same) {
+            ++out.agreeing;
+            continue;
+        }
+        // The figures that say nothing of it must agree among themselves: the others say why.
+        std::optional<Money> quiet;
+        bool silent = false;
+        for (const CrossCheckFigure* f : list) {
+            if (Accounts(f->said)) continue;
+            if (!quiet) quiet = f->amount.RoundTo(2);
+            else silent = silent || *quiet != f->amount.RoundTo(2);
+        }
+        if (silent) out.silent << g;
+        QStringList named;
+        for (const CrossCheckFigure* f : list)
+            named << f->source + u' ' + f->amount.toString(2) + (f->said.isEmpty() ? QString() : QStringLiteral(" (“%1”)").arg(f->said));
+        out.differences << g + QStringLiteral(": ") + named.join(QStringLiteral(", "));
+    }
+    return out;
+}
 
 CrossCheckResult CrossCheckCompany(Db& db, const CrossCheckScope& scope) { return CompanyAuditor(db, scope).run(); }
 

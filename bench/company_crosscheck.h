@@ -65,6 +65,9 @@ struct CrossCheckResult {
     QStringList silent;
 };
 CrossCheckResult CrossCheckCompany(Db& db, const CrossCheckScope& scope);
+// The judging of the figures (`CrossCheckCompany`'s own): by group in their order, each that
+// agrees to the fen counted, each that differs named, and silent where it is.
+CrossCheckResult JudgeCompanyFigures(std::vector<CrossCheckFigure> figures);
 
 // The figures of one company against another's, figure by figure, to the fen and word for
 // word: each that differs or that one of them lacks.

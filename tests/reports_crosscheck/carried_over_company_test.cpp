@@ -172,6 +172,31 @@ TEST_F(CarriedOverCompanyTest, theDeskCollectsWhatAMovedOutHouseholdOwesWhereThe
     EXPECT_EQ(r.differences.size(), 1) << r.differences.join(u'\n').toStdString();
 }
 
+// A group agrees where its figures state the same fen; one that differs is silent unless the
+// figures that say nothing of it agree among themselves, and words that blame another
+// workstation say nothing (none works on the company meanwhile).
+TEST_F(CarriedOverCompanyTest, aGroupThatDiffersIsSilentUnlessEachRoadReadingItAnotherWaySaysWhy) {
+    const auto yuan = [](const char* text) { return Money::Parse(QString::fromUtf8(text)); };
+    const QString closed = QStringLiteral("该月已封帐,不能收款!");
+    const QString elsewhere = QStringLiteral("以下应收已由其他工作站收款或已不存在，本次收款未保存：");
+    const QString monthless = QStringLiteral("有 1 条应收帐款的收费年月为空或不是有效年月，未计入统计");
+    const CrossCheckResult r = JudgeCompanyFigures({
+        {"same fen", "总账", yuan("100.00"), {}}, {"same fen", "收款汇总表", yuan("100.004"), {}},
+        {"said why", "总账", yuan("100.00"), {}}, {"said why", "收费处理 收款", yuan("0.00"), closed},
+        {"blames another workstation", "总账", yuan("100.00"), {}}, {"blames another workstation", "收费处理 收款", yuan("0.00"), elsewhere},
+        {"quiet apart", "总账", yuan("100.00"), {}}, {"quiet apart", "欠收与溢收汇总 欠费", yuan("90.00"), {}},
+        {"quiet apart", "综合月报表 欠收合计", yuan("80.00"), monthless},
+        {"quiet alike", "总账", yuan("100.00"), monthless}, {"quiet alike", "缴款通知单", yuan("90.00"), {}},
+        {"quiet alike", "催款通知单", yuan("90.00"), {}},
+    });
+    EXPECT_EQ(r.agreeing, 1);
+    QStringList groups;
+    for (const QString& d : r.differences) groups << d.section(QStringLiteral(": "), 0, 0);
+    EXPECT_EQ(groups, QStringList({"said why", "blames another workstation", "quiet apart", "quiet alike"}));
+    EXPECT_EQ(r.differences.value(0), "said why: 总账 100.00, 收费处理 收款 0.00 (“" + closed + "”)");
+    EXPECT_EQ(r.silent, QStringList({"blames another workstation", "quiet apart"}));
+}
+
 // Two companies agree on a road only where it states the same money in the same words.
 TEST_F(CarriedOverCompanyTest, theFiguresOfTwoCompaniesAreComparedWithTheirWords) {
     const QString group = QStringLiteral("owed B1 at 2025-01-31"), desk = QStringLiteral("收费处理 收款");

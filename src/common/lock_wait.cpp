@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
@@ -136,6 +137,53 @@ private:
     QString holders_;
 };
 
+// While a save waits, its window takes no input but its box's, as a modal box would have it from
+// the first moment: a key or click meant for the window (a second 确定) would run the window's
+// handlers inside the wait, before the box shows. Another window's input goes on.
+class InputHold : public QObject {
+public:
+    explicit InputHold(QWidget* window) : window_(window ? window->window() : nullptr) { qApp->installEventFilter(this); }
+    // The box's own input goes through.
+    void letThrough(QDialog* box) { box_ = box; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd: break;
+        // The window's close button (a window closed by code closes): closed there, a screen
+        // would be deleted under its own save.
+        case QEvent::Close:
+            if (!e->spontaneous()) return false;
+            break;
+        default: return false;
+        }
+        const QWidget* w = qobject_cast<QWidget*>(o);
+        // A shortcut goes to its action, of the window that is active.
+        if (!w && e->type() == QEvent::Shortcut) w = QApplication::activeWindow();
+        if (!w || (box_ && w->window() == box_)) return false;
+        if (window_ && w->window() != window_) return false;
+        // A close stays refused; other input is dropped.
+        if (e->type() == QEvent::Close) e->ignore();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> window_;  // null: every window, as a box modal to the application
+    QPointer<QDialog> box_;
+};
+
 // The words of the wait, modal to the waiting window, with 取消.
 class WaitBox : public QDialog {
 public:
@@ -162,8 +210,12 @@ private:
 
 class Wait::State {
 public:
-    State(Db& db, const LockWaitOptions& o) : db(db), options(o), window(o.window) { since.start(); }
+    State(Db& db, const LockWaitOptions& o) : db(db), options(o), window(o.window) {
+        since.start();
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) hold = std::make_unique<InputHold>(o.window);
+    }
     ~State() {
+        hold.reset();
         delete box.data();  // unless its window took it along
         if (arrow) QApplication::restoreOverrideCursor();
     }
@@ -173,6 +225,7 @@ public:
     QElapsedTimer since;
     std::unique_ptr<HolderWatch> watch;
     QPointer<WaitBox> box;
+    std::unique_ptr<InputHold> hold;  // the window's input while it waits
     QEventLoop* loop = nullptr;
     bool cancelled = false, arrow = false;
 
@@ -189,6 +242,7 @@ public:
                 cancelled = true;
                 if (loop) loop->quit();
             });
+            if (hold) hold->letThrough(box);
             // The pointer of a busy save would say that nothing can be clicked.
             if (!arrow && QApplication::overrideCursor()) {
                 QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -281,6 +281,45 @@ TEST_F(VoucherClerk, ASaveMeetingAnotherWorkstationsVoucherWaitsLiveAndInWords) 
     EXPECT_EQ(count("票据 WHERE 收款凭证编号 = 'I202612000002'"), 9);
 }
 
+// The clerk presses 确定 again while the first 确定 waits (before its box shows, the window is
+// still in front of the clerk): the window takes no input during the wait, so no second save
+// runs inside the first one's wait (it would say "凭证保存失败" of a voucher then saved, or save
+// the proposal the first took away), and the one voucher is saved once the other's save ends.
+TEST_F(VoucherClerk, ASecondConfirmDuringTheWaitRunsNoSecondSave) {
+    frm收入凭证 f(db());
+    f.show();
+    f.ImageCombo1->setCurrentIndex(f.ImageCombo1->findText("现金"));
+    f.Command2_Click();
+    ASSERT_TRUE(f.Command3->isEnabled()) << ui.lastText().toStdString();
+    auto other = openSecond();
+    EndsItselfAfterTheBound(*other);
+    std::optional<Transaction> saving(std::in_place, *other);
+    other->exec("INSERT INTO 收入凭证 (凭证编号, 流水号, 收款部门编号) VALUES ('I202612000002', 2, 'D01')");
+    const QString file = isPostgres() ? QString() : QFileInfo(db().spec().database).fileName();
+    const QString words = LockWaitText(kIncomeVoucherSaveWait, LocalHolderWords(*other), file, 0, 0).section(u'\n', 0, 0);
+    bool pressed = false;
+    // The first look of the window's events during the wait: the key of a second 确定.
+    QTimer::singleShot(0, &f, [&] {
+        pressed = true;
+        PressKey(f.Command3, Qt::Key_Space);
+    });
+    {
+        LockWaitClerk clerk([&](QDialog*, const QString& w) {
+            if (!pressed || w.section(u'\n', 0, 0) != words) return false;
+            saving->rollback();
+            return true;
+        });
+        f.Command3_Click();
+        EXPECT_TRUE(clerk.acted()) << clerk.words().join('|').toStdString();
+    }
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();
+    EXPECT_GT(listRowOf(f, "I202612000002"), 0);
+    EXPECT_EQ(f.MSFlexGrid1->rows(), 3);  // November's voucher and this one
+    EXPECT_EQ(count("收入凭证 WHERE 凭证编号 LIKE 'I202612%'"), 1);
+    EXPECT_EQ(count("票据 WHERE 收款凭证编号 = 'I202612000002'"), 9);
+}
+
 // PostgreSQL: the first 确定's COMMIT never reaches the server, whose session stays in its
 // transaction as for a workstation the network lost: the second 确定 waits for that session with
 // the window live, naming where it comes from, and 取消 saves nothing more, in words. Once the

@@ -5,8 +5,12 @@
 #include "common/lock_wait.h"
 #include "support/db_fixture.h"
 #include "support/lock_wait_clerk.h"
+#include <QCloseEvent>
 #include <QDialog>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 #include <optional>
 
 namespace {
@@ -134,4 +138,39 @@ TEST_F(LockWaitTest, TheBoundEndsTheWaitAndOtherFailuresAreNotTriedAgain) {
                  }),
                  ConcurrencyError);
     EXPECT_EQ(attempts, 2);
+}
+
+// The window's close button, as the window system sends it, pressed at the first look of the
+// window's events during its save's wait (before the box shows, the window is still in front of
+// the clerk): the window stays, as under a modal box, and its save goes through once the holder
+// ends. (A screen closed there was deleted under its own save.)
+TEST_F(LockWaitTest, TheWindowsCloseButtonDuringItsWaitLeavesTheWindowToItsSave) {
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    const QPointer<QWidget> alive(window);
+    hold();
+    bool pressed = false;
+    QTimer::singleShot(0, window, [&] {
+        pressed = true;
+        QCloseEvent e;
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        QApplication::instance()->notify(window->windowHandle(), &e);
+    });
+    LockWaitClerk clerk([&](QDialog*, const QString&) {
+        if (!pressed) return false;
+        held->rollback();
+        return true;
+    });
+    WaitingForLocks(db(), {.words = kProbeWait, .boundMs = kEventWaitMs, .window = window}, [&] {
+        Transaction t(db());
+        db().exec("UPDATE tv_lock_probe SET v = 'saved' WHERE id = 1");
+        t.commit();
+    });
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(clerk.acted()) << clerk.words().join('|').toStdString();
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(probe(1), "saved");
+    delete window;
 }

@@ -12,30 +12,28 @@ void MakeCompanyOlder(Db& db, int version);
 
 // Turns a generated company (bench/company_generator.h) into the copy that an older version or
 // another server's copying tool leaves: the layout of version 18 without any schema version of
-// this program, and over rows picked by a hash of their key and the seed, every other form of a
-// value the program reads:
-//  - receivables (WYZJ): collection and entry dates as "YYYY/MM/DD" or "YYYY-M-D"; '' or a
-//    blank where the program writes Null (the collection, refund, settlement and adjustment
-//    dates, the receipt's book and number of an uncollected row); the book in lower case or
-//    padded with blanks, the number padded; the office in lower case, padded or full-width; the
-//    item code padded ('01 ') or full-width ('０１'); the month with a blank before or after
-//    it; amount and income with three or four places that round to the same fen (20.01 as
-//    20.005, 20.0149, 20.0059 or 20.014; a negative amount the mirror); the receivable
-//    number and the transfer voucher's number '' or blank;
-//  - receipts (票据): collection and issue dates in both other forms, voiding, refund and
-//    exchange dates '' or blank, the book in lower case or padded, the number padded, the
-//    office and the issuing department in lower case, padded or full-width; the exchange's
-//    books and numbers and the four voucher marks '' or blank (the departments' register,
-//    职能部门new, gets the offices' departments where it lacks them);
-//  - receipt lines (票据开票数据): the book and number as the receipts', the item code padded or
-//    full-width, the amount with three or four places;
-//  - standards (WYDJ): the item code padded or full-width.
-// Each column picks its rows with a hash of its own, so that the forms mix over the rows: a
-// row's book may differ from its receipt's. About `perMille` of 1000 rows of a column get
-// another form. Set-based, in one transaction, the indexes of the tables written made again
-// afterwards; then the statistics are taken.
+// this program, the departments' register, closed periods (202312) and renovation fees the
+// generated company lacks, and over rows picked by a hash of their key and the seed, every form of
+// the description (common/stored_forms.h) that the program's bringing brings back, in every
+// described table that holds rows: days as "YYYY/MM/DD", "YYYY.MM.DD" and "YYYYMMDD", with CR LF,
+// a tab, U+00A0, U+200B or in full width, Null as '', ' ', U+3000, 'NULL' or '0000-00-00'; months
+// as "YYYY-MM", "YYYY/M", padded or in full width; codes padded, in full width, with CR LF or
+// U+200B, in another case or without their leading zero, and every register's own codes padded
+// as a server of fixed-width columns pads them; receipts' books and numbers so; amounts with
+// three or four places that round to the same fen (0 keeps its form) and on SQLite as text in
+// full-width digits; voucher marks '' or blank. Nothing changes the money once brought: the copy
+// opened states the own company's figures to the fen.
+// The rows come in runs of 32 keys (another program writes in batches); about `perMille` of 1000
+// of a column's runs take another form, and of those one in `moneyOneIn` a form whose bringing
+// could move money (recorded row by row); a table without a key is padded whole. Set-based, one UPDATE per table in one transaction, the indexes of
+// the tables written made again afterwards; then the statistics are taken.
 struct CarriedOverForms {
     int seed = 1;
     int perMille = 300;
+    int moneyOneIn = 32;
 };
 void WriteCarriedOverCompany(Db& db, const CarriedOverForms& forms = {});
+// On such a copy (of the same seed and share), the bare UPDATEs that bring the same values
+// back, one per table in one transaction, as a DBA who knows each row's form would write them.
+// Returns their seconds.
+double BringCarriedOverCompanyBare(Db& db, const CarriedOverForms& forms = {});

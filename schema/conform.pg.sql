@@ -1,20 +1,27 @@
--- The program's one form of the values its rules read, as functions of the upgrade's bringing
--- to form and of the triggers that keep it (src/common/schema_conform.cpp).
+-- The program's one form of the stored values (src/common/stored_forms.h) as functions of the
+-- triggers that keep it (src/common/schema_conform.cpp makes the triggers and tv_form_codes).
+-- Each returns the value in form, or chr(1) followed by why it is none.
 -- (A line that ends in a semicolon ends a statement here.)
 
--- Full-width digits, letters and the ideographic space as their half-width selves.
-CREATE OR REPLACE FUNCTION tv_conform_halfwidth(v TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-    $$ SELECT translate(v, '０１２３４５６７８９ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ　', '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz ') $$;
+-- Control and invisible characters removed, full-width characters as their half-width selves,
+-- blanks at either end removed.
+CREATE OR REPLACE FUNCTION tv_form_clean(v TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+    $$ SELECT btrim(translate(regexp_replace(v, '[\u0001-\u001f\u007f-\u009f\u00ad\u180e\u200b-\u200f\u2028-\u202e\u2060-\u2064\u2066-\u206f\ufeff]', '', 'g'), '！＂＃＄％＆＇（）＊＋，－．／０１２３４５６７８９：；＜＝＞？＠ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ［＼］＾＿｀ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ｛｜｝～　', '!"#$%&''()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_`abcdefghijklmnopqrstuvwxyz{|}~ '), E' \u00a0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009\u200a\u202f\u205f') $$;
 
--- A code as registers are compared: without padding, half-width, upper case.
-CREATE OR REPLACE FUNCTION tv_conform_fold(v TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-    $$ SELECT upper(btrim(tv_conform_halfwidth(v))) $$;
+CREATE OR REPLACE FUNCTION tv_form_day(v TEXT) RETURNS TEXT LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS
+    $$ DECLARE s TEXT; d TEXT; t TEXT; p TEXT[]; y INT; m INT; dd INT; h INT; mi INT; se INT; o TEXT; BEGIN IF v IS NULL THEN RETURN NULL; END IF; s := tv_form_clean(v); IF s = '' THEN RETURN NULL; END IF; IF upper(s) = 'NULL' OR s ~ '^0000([-/.]?)00\1(?:00)(?: 00:00(?::00)?)?$' THEN RETURN NULL; END IF; p := regexp_match(s, '^(\S+?)(?:\s+|T(?=\d))(\S+)$'); IF p IS NULL THEN d := s; ELSE d := p[1]; t := p[2]; END IF; p := regexp_match(d, '^(\d{4})([-/.])(\d{1,2})\2(\d{1,2})$'); IF p IS NOT NULL THEN y := p[1]::INT; m := p[3]::INT; dd := p[4]::INT; ELSE p := regexp_match(d, '^(\d{4})(\d{2})(\d{2})$'); IF p IS NULL THEN RETURN chr(1) || '不是能识别的日期'; END IF; y := p[1]::INT; m := p[2]::INT; dd := p[3]::INT; END IF; IF y < 1 OR m < 1 OR m > 12 OR dd < 1 OR dd > extract(day FROM make_date(y, m, 1) + INTERVAL '1 month' - INTERVAL '1 day') THEN RETURN chr(1) || '不是能识别的日期'; END IF; o := lpad(y::TEXT, 4, '0') || '-' || lpad(m::TEXT, 2, '0') || '-' || lpad(dd::TEXT, 2, '0'); IF t IS NOT NULL THEN p := regexp_match(t, '^(\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?$'); IF p IS NULL THEN RETURN chr(1) || '不是能识别的日期'; END IF; h := p[1]::INT; mi := p[2]::INT; se := COALESCE(p[3]::INT, 0); IF h >= 24 OR mi >= 60 OR se >= 60 THEN RETURN chr(1) || '不是能识别的日期'; END IF; o := o || ' ' || lpad(h::TEXT, 2, '0') || ':' || lpad(mi::TEXT, 2, '0') || ':' || lpad(se::TEXT, 2, '0'); END IF; RETURN o; END $$;
 
--- A date as the program writes it ("YYYY-MM-DD", a time after a blank kept): Null for Null,
--- '' and blanks; "YYYY/M/D", "YYYY-M-D", "YYYY.M.D" and "YYYYMMDD" (a time after a blank kept)
--- as that day when it is one; any other text as it stands (tv_conform_date_known tells).
-CREATE OR REPLACE FUNCTION tv_conform_date(v TEXT) RETURNS TEXT LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS
-    $$ DECLARE s TEXT := btrim(v); p TEXT[]; y INT; m INT; d INT; BEGIN IF s IS NULL OR s = '' THEN RETURN NULL; END IF; IF s ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}( |$)' THEN RETURN s; END IF; p := COALESCE(regexp_match(s, '^([0-9]{4})[-/.]([0-9]{1,2})[-/.]([0-9]{1,2})( .*)?$'), regexp_match(s, '^([0-9]{4})([0-9]{2})([0-9]{2})( .*)?$')); IF p IS NULL THEN RETURN v; END IF; y := p[1]::INT; m := p[2]::INT; d := p[3]::INT; IF y < 1 OR m < 1 OR m > 12 OR d < 1 OR d > extract(day FROM make_date(y, m, 1) + INTERVAL '1 month' - INTERVAL '1 day') THEN RETURN v; END IF; RETURN to_char(make_date(y, m, d), 'YYYY-MM-DD') || COALESCE(p[4], ''); END $$;
+CREATE OR REPLACE FUNCTION tv_form_month(v TEXT) RETURNS TEXT LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS
+    $$ DECLARE s TEXT; p TEXT[]; y INT; m INT; BEGIN IF v IS NULL THEN RETURN NULL; END IF; s := tv_form_clean(v); IF s = '' THEN RETURN NULL; END IF; IF upper(s) = 'NULL' OR s ~ '^0000[-/.]?00$' THEN RETURN NULL; END IF; p := regexp_match(s, '^(\d{4})([-/.]?)(\d{1,2})$'); IF p IS NULL OR (p[2] = '' AND length(p[3]) <> 2) THEN RETURN chr(1) || '不是能识别的年月'; END IF; y := p[1]::INT; m := p[3]::INT; IF y < 1 OR m < 1 OR m > 12 THEN RETURN chr(1) || '不是能识别的年月'; END IF; RETURN lpad(y::TEXT, 4, '0') || lpad(m::TEXT, 2, '0'); END $$;
 
-CREATE OR REPLACE FUNCTION tv_conform_date_known(v TEXT) RETURNS BOOLEAN LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
-    $$ SELECT v IS NULL OR COALESCE(tv_conform_date(v) ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}( |$)', TRUE) $$;
+CREATE OR REPLACE FUNCTION tv_form_number(v TEXT) RETURNS TEXT LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS
+    $$ DECLARE s TEXT; BEGIN IF v IS NULL THEN RETURN NULL; END IF; s := tv_form_clean(v); IF s = '' OR upper(s) = 'NULL' THEN RETURN NULL; END IF; IF s ~ E'[ \u00a0\u1680\u2000-\u200a\u202f\u205f]' THEN RETURN chr(1) || '中间有空格'; END IF; RETURN s; END $$;
+
+CREATE OR REPLACE FUNCTION tv_form_mark(v TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+    $$ SELECT CASE WHEN tv_form_clean(v) = '' THEN NULL ELSE v END $$;
+
+-- A code of register reg (tv_form_codes lists its codes): as registered, cleaned, the one
+-- registered code equal without regard to case, or of digits without leading zeros; a code no
+-- register holds is taken cleaned (its register may be filled later: the next upgrade names it).
+CREATE OR REPLACE FUNCTION tv_form_code(v TEXT, reg TEXT) RETURNS TEXT LANGUAGE plpgsql STABLE AS
+    $$ DECLARE s TEXT; n INT; c TEXT; BEGIN IF v IS NULL THEN RETURN NULL; END IF; IF EXISTS (SELECT 1 FROM tv_form_codes(reg) r WHERE r COLLATE "C" = v COLLATE "C") THEN RETURN v; END IF; s := tv_form_clean(v); IF s = '' THEN RETURN NULL; END IF; IF EXISTS (SELECT 1 FROM tv_form_codes(reg) r WHERE r COLLATE "C" = s COLLATE "C") THEN RETURN s; END IF; SELECT COUNT(DISTINCT r), MIN(r) INTO n, c FROM tv_form_codes(reg) r WHERE upper(translate(r, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')) COLLATE "C" = upper(translate(s, 'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ')) COLLATE "C"; IF n = 1 THEN RETURN c; END IF; IF n > 1 THEN RETURN chr(1) || '与多个登记的代码相同，不能确定是哪一个'; END IF; IF s ~ '^[0-9]+$' THEN SELECT COUNT(DISTINCT r), MIN(r) INTO n, c FROM tv_form_codes(reg) r WHERE r ~ '^[0-9]+$' AND COALESCE(NULLIF(ltrim(r, '0'), ''), '0') = COALESCE(NULLIF(ltrim(s, '0'), ''), '0'); IF n = 1 THEN RETURN c; END IF; IF n > 1 THEN RETURN chr(1) || '与多个登记的代码相同，不能确定是哪一个'; END IF; END IF; IF upper(s) = 'NULL' THEN RETURN NULL; END IF; RETURN s; END $$;

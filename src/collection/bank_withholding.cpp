@@ -4,6 +4,7 @@
 #include "common/db.h"
 #include "common/text_order.h"
 #include "common/values.h"
+#include "ledger/left_values.h"
 #include "ledger/withholding.h"
 #include <QHash>
 #include <QMap>
@@ -281,7 +282,10 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
     QStringList months;
     QVariantList rowParams{officeCode};
     const QString inMonths = ledger::states::ChargeMonthIn(QStringLiteral("Z"), fromMonth, toMonth, rowParams);
-    q = db.execStreamed(QStringLiteral("SELECT Z.ZH_ID, Z.ZJ_LX, Z.ZJ_CNY, Z.ZJ_ID, Z.ZJ_JE FROM WYZJ Z JOIN 业主表 H ON H.ZH_ID = Z.ZH_ID ") +
+    std::vector<qint64> left;
+    q = db.execStreamed(QStringLiteral("SELECT Z.ZH_ID, Z.ZJ_LX, Z.ZJ_CNY, Z.ZJ_ID, Z.ZJ_JE, CASE WHEN %1 THEN 1 ELSE 0 END "
+                                       "FROM WYZJ Z JOIN 业主表 H ON H.ZH_ID = Z.ZH_ID ")
+                                .arg(ledger::AmountLeftAsTextSql(db.dialect(), QStringLiteral("Z"))) +
                             officeHouseholds +
                             QStringLiteral("AND %1 AND %2 AND %4 AND Z.ZJ_LX IN (%3)")
                                 .arg(ledger::states::OpenReceivable(QStringLiteral("Z")),
@@ -292,6 +296,10 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
         const auto item = itemIndex.constFind(TextOf(q.value(1)));
         // Each receivable once, whatever number of standards rows mark its item for bank transfer.
         if (item == itemIndex.cend() || !itemKnown[size_t(*item)] || !byBank.contains({zh, *item})) continue;
+        if (q.value(5).toInt() == 1) {
+            left.push_back(q.value(3).toLongLong());
+            continue;
+        }
         const QString month = TextOf(q.value(2));
         auto m = monthIndex.constFind(month);
         if (m == monthIndex.cend()) {
@@ -300,7 +308,26 @@ CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringLis
         }
         rows.push_back({zh, q.value(3).toLongLong(), Money::FromVariant(q.value(4)), *item, *m});
     }
+    // The rows of the months whose month the upgrade left in no known form: no month of the range
+    // takes them, and the bank would never be asked for them without a word.
+    {
+        std::vector<qint64> noMonth;
+        QVariantList noMonthParams{officeCode};
+        StreamedQuery m = db.execStreamed(QStringLiteral("SELECT Z.ZH_ID, Z.ZJ_LX, Z.ZJ_ID FROM WYZJ Z JOIN 业主表 H ON H.ZH_ID = Z.ZH_ID ") +
+                                              officeHouseholds +
+                                              QStringLiteral("AND %1 AND %2 AND %3 AND Z.ZJ_LX IN (%4)")
+                                                  .arg(ledger::states::OpenReceivable(QStringLiteral("Z")),
+                                                       ledger::states::OutsideWithholding(QStringLiteral("Z")),
+                                                       ledger::MonthLeftSql(QStringLiteral("Z")), items),
+                                          noMonthParams + itemParams);
+        while (m.next()) {
+            const auto item = itemIndex.constFind(TextOf(m.value(1)));
+            if (item != itemIndex.cend() && byBank.contains({m.value(0).toLongLong(), *item})) noMonth.push_back(m.value(2).toLongLong());
+        }
+        out.leftMonths = ledger::LeftMonthsOf(db, noMonth);
+    }
     byBank = {};
+    out.left = ledger::LeftInReceivables(db, left);
     const std::vector<int> monthRank = BankTextRanks(months);
     // A household has one account: by household, item, month and key.
     std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {

@@ -102,11 +102,16 @@ struct WithholdingCandidate {
 struct CandidateList {
     QList<WithholdingCandidate> rows;
     Money total;
+    // The receivables left out: their amount is a value the upgrade left unread, or their month
+    // one of no known form that no month of the range takes (ledger/left_values.h).
+    QList<ledger::RefusedRow> left, leftMonths;
 };
 // The open receivables (no collection date, no receipt number, in no batch) of the
 // office's households in the months (both included) of the chosen items that the
 // household pays by bank transfer (any WYDJ row of the item with 银行划转 = 1) and whose
-// bank data is filled: one candidate per household and account, items in code order.
+// bank data is filled: one candidate per household and account, items in code order. A
+// receivable whose amount the upgrade left as a text is named in `left`, not withheld; one
+// whose month is of no known form in `leftMonths`.
 CandidateList ListCandidates(Db& db, const QString& officeCode, const QStringList& itemCodes, const QString& fromMonth,
                              const QString& toMonth, const QHash<qint64, HouseholdAddressEntry>& households);
 

@@ -8,6 +8,8 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/year_month.h"
+#include "ledger/left_values.h"
+#include "receivables/typed_values.h"
 #include "print_file/batch_print.h"
 #include <QApplication>
 #include <QComboBox>
@@ -61,12 +63,13 @@ void frm银行扣缴处理::Command9_Click() {
         return;
     }
     for (QLineEdit* e : {Text2[0], Text2[1]})
-        if (!YearMonth::IsValid(e->text().trimmed())) {
+        if (!YearMonth::IsValid(TypedMonth(e->text()))) {
             MsgBox(QStringLiteral("年月范围应为六位年月（YYYYMM）"), {}, MsgIcon::Information);
             e->setFocus();
             return;
         }
-    if (Text2[0]->text().trimmed() > Text2[1]->text().trimmed()) {
+    const QString fromMonth = TypedMonth(Text2[0]->text()), toMonth = TypedMonth(Text2[1]->text());
+    if (fromMonth > toMonth) {
         MsgBox(QStringLiteral("年月范围的起始年月不能晚于截止年月"), {}, MsgIcon::Information);
         Text2[0]->setFocus();
         return;
@@ -77,8 +80,7 @@ void frm银行扣缴处理::Command9_Click() {
     StatusBar2->showMessage(QStringLiteral("正在读取扣缴业主，请稍候……"));
     StatusBar2->repaint();
     try {
-        candidates = ListCandidates(db_, officeCode(), items, Text2[0]->text().trimmed(), Text2[1]->text().trimmed(),
-                                    householdAddresses);
+        candidates = ListCandidates(db_, officeCode(), items, fromMonth, toMonth, householdAddresses);
     } catch (const DbError& e) {
         StatusBar2->clearMessage();
         dbError(e);
@@ -87,6 +89,10 @@ void frm银行扣缴处理::Command9_Click() {
     showCandidates();
     QApplication::restoreOverrideCursor();
     StatusBar2->showMessage(QStringLiteral("扣缴业主 %1 户").arg(candidates.rows.size()));
+    QStringList left;
+    if (!candidates.left.isEmpty()) left << ledger::LeftValuesText(candidates.left, QStringLiteral("交银行扣缴"));
+    if (!candidates.leftMonths.isEmpty()) left << ledger::LeftMonthsText(candidates.leftMonths, QStringLiteral("没有列入扣缴"));
+    if (!left.isEmpty()) MsgBox(left.join(u'\n'), {}, MsgIcon::Information);
 }
 
 void frm银行扣缴处理::candidateConditionsChanged() {
@@ -100,8 +106,8 @@ void frm银行扣缴处理::candidateConditionsChanged() {
     Command12->hide();
     bool anyItem = false;
     for (int i = 0; i < List1->count(); ++i) anyItem = anyItem || List1->item(i)->checkState() == Qt::Checked;
-    if (anyItem && Combo1->currentIndex() >= 0 && YearMonth::IsValid(Text2[0]->text().trimmed()) &&
-        YearMonth::IsValid(Text2[1]->text().trimmed()))
+    if (anyItem && Combo1->currentIndex() >= 0 && YearMonth::IsValid(TypedMonth(Text2[0]->text())) &&
+        YearMonth::IsValid(TypedMonth(Text2[1]->text())))
         Command9_Click();
 }
 
@@ -153,7 +159,7 @@ void frm银行扣缴处理::Command12_Click() {
 }
 
 void frm银行扣缴处理::Command10_Click() {
-    const QString month = Text3->text().trimmed();
+    const QString month = TypedMonth(Text3->text());
     if (!YearMonth::IsValid(month)) {
         MsgBox(QStringLiteral("扣缴单生成年月应为六位年月（YYYYMM）"), {}, MsgIcon::Information);
         Text3->setFocus();
@@ -172,8 +178,8 @@ void frm银行扣缴处理::Command10_Click() {
     b.officeCode = officeCode();
     b.officeName = officeName();
     b.month = month;
-    b.fromMonth = Text2[0]->text().trimmed();
-    b.toMonth = Text2[1]->text().trimmed();
+    b.fromMonth = TypedMonth(Text2[0]->text());
+    b.toMonth = TypedMonth(Text2[1]->text());
     for (int i = 0; i < List1->count(); ++i)
         if (List1->item(i)->checkState() == Qt::Checked) b.itemCodes << List1->item(i)->text().section(u' ', 0, 0);
     b.candidates = candidates.rows;

@@ -1,9 +1,11 @@
 #include "collection/front_desk.h"
+#include "ledger/left_values.h"
 #include "ledger/states.h"
 #include "invoicing/invoice_settings_files.h"
 #include "invoicing/invoice_dialog.h"
 #include "common/db.h"
 #include "common/key_list.h"
+#include "common/stored_forms.h"
 #include "common/text_order.h"
 #include "common/values.h"
 #include <QDir>
@@ -269,6 +271,19 @@ QList<FrontDeskReceivable> HouseholdReceivables(Db& db, const QList<qint64>& hou
     return out;
 }
 
+QString LeftHouseholdReceivablesText(Db& db, const QList<qint64>& households) {
+    if (households.isEmpty()) return {};
+    QSqlQuery q = db.exec(QStringLiteral("SELECT W.ZJ_ID FROM WYZJ W WHERE ") + KeyListIn(db.dialect(), QStringLiteral("W.ZH_ID")) +
+                              QStringLiteral(" AND W.ZL_ID IS NULL AND ") + ledger::states::OpenReceivable(QStringLiteral("W")) +
+                              QStringLiteral(" AND ") + ledger::states::OutsideWithholding(QStringLiteral("W")) + QStringLiteral(" AND ") +
+                              ledger::LeftValueSql(db.dialect(), QStringLiteral("W")),
+                          {KeyListValue(db.dialect(), households)});
+    std::vector<qint64> ids;
+    while (q.next()) ids.push_back(q.value(0).toLongLong());
+    const QList<ledger::RefusedRow> left = ledger::LeftInReceivables(db, ids);
+    return left.isEmpty() ? QString() : ledger::LeftValuesText(left, QStringLiteral("收款"));
+}
+
 QList<FrontDeskReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, ParkingKind kind, ReceivableOrder order,
                                          const QString& currentMonth) {
     QList<FrontDeskReceivable> out;
@@ -326,9 +341,12 @@ QStringList UsableBooks(Db& db, const QString& deptCode, const QString& typeCode
     return out;
 }
 
-std::optional<LocatedReceipt> LocateReceiptNumber(Db& db, const QString& number) {
+std::optional<LocatedReceipt> LocateReceiptNumber(Db& db, const QString& typed, QString* refusal) {
+    const TypedValue number = CheckTyped(StoredForm::Number, nullptr, typed, QStringLiteral("定位票据"));
+    if (!number.ok && refusal) *refusal = number.refusal;
+    if (!number.ok || number.value.isNull()) return std::nullopt;
     QSqlQuery q = db.exec(QStringLiteral("SELECT 入库单编号, 票据编号 FROM 票据 WHERE 票据编号 = ? ORDER BY ID LIMIT 1"),
-                          {number.trimmed()});
+                          {number.value});
     if (!q.next()) return std::nullopt;
     return LocatedReceipt{FrontDeskText(q, 0), FrontDeskText(q, 1)};
 }

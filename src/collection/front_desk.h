@@ -110,6 +110,10 @@ enum class ReceivableOrder { ByItem, ByMonth };
 // household's address and name. Rows are banded by item group or every second row.
 QList<FrontDeskReceivable> HouseholdReceivables(Db& db, const QList<qint64>& households, ReceivableOrder order,
                                            bool merged);
+// Those of the households' own open receivables (as listed above, and those left out for an
+// item code that no registered code matches) that hold a value the upgrade left unread
+// (ledger/left_values.h), named in words; empty when none.
+QString LeftHouseholdReceivablesText(Db& db, const QList<qint64>& households);
 // The open receivables (also no adjustment date; none in a bank withholding batch) of rented registrations or owned
 // spaces; rows of the current month or earlier are marked due (`coloured`).
 QList<FrontDeskReceivable> ParkingReceivables(Db& db, const QList<qint64>& ids, ParkingKind kind, ReceivableOrder order,
@@ -139,8 +143,11 @@ using FreeReceiptNumber = FreeNumber;
 struct LocatedReceipt {
     QString book, number;
 };
-// The first receipt row with that number (blanks trimmed); nullopt when none.
-std::optional<LocatedReceipt> LocateReceiptNumber(Db& db, const QString& number);
+// The first receipt row with the number typed into the box "定位票据", brought to the form of
+// a receipt's number first (full width as half width, blanks at the ends and invisible
+// characters removed); nullopt when none. `refusal` (when not null) takes the words that name
+// the box when the text cannot be a receipt's number (blanks inside it).
+std::optional<LocatedReceipt> LocateReceiptNumber(Db& db, const QString& typed, QString* refusal = nullptr);
 
 // 规格型号处理: a summary made to fit 40 display places (a character of code 127 or
 // more takes two); month lists become runs ("202401-03,202405").

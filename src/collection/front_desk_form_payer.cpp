@@ -387,13 +387,17 @@ void frm前台收款处理::showHousehold(const HouseholdPayer& p) {
 }
 
 void frm前台收款处理::listHousehold(qint64 zhId) {
+    QString left;
     try {
         state.setRows(HouseholdReceivables(db_, {zhId}, state.order, false));
+        left = LeftHouseholdReceivablesText(db_, {zhId});
     } catch (const DbError& e) {
         ShowErrorDetails(e, kAppTitle);
     }
     showRows();
     showLines();
+    // Rows the list shows at 0.00 or leaves out, named before the cashier ticks anything.
+    if (!left.isEmpty()) MsgBox(left, kAppTitle, MsgIcon::Information);
 }
 
 void frm前台收款处理::listParking(const QList<qint64>& ids, ParkingKind kind) {

@@ -188,10 +188,15 @@ void frm前台收款处理::Combo5_Click() {
 
 void frm前台收款处理::Text10_Enter() {
     std::optional<LocatedReceipt> found;
+    QString refusal;
     try {
-        found = LocateReceiptNumber(db_, Text10->text());
+        found = LocateReceiptNumber(db_, Text10->text(), &refusal);
     } catch (const DbError& e) {
         ShowErrorDetails(e);
+        return;
+    }
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, QStringLiteral("提醒"), MsgIcon::Information);
         return;
     }
     const int n = found ? ChooseLocatedReceipt(Combo5, Combo8, *found, [this] { Combo5_Click(); }) : -1;

@@ -1,9 +1,11 @@
 #include "collection/large_owner.h"
+#include "ledger/left_values.h"
 #include "ledger/states.h"
 #include "common/db.h"
 #include "common/text_order.h"
 #include "common/values.h"
 #include "common/xlsx.h"
+#include "common/stored_forms.h"
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <algorithm>
@@ -19,14 +21,22 @@ LargeOwnerList ListLargeOwnerReceivables(Db& db, const LargeOwnerConditions& c, 
         out.refusal = QStringLiteral("请选择收费项目");
         return out;
     }
-    if (c.byCutoff && c.cutoffMonth.trimmed().isEmpty()) {
+    // The cut-off month as the rows' months are kept ("２０２４０３" is 202403).
+    const TypedValue cutoff = CheckTyped(StoredForm::Month, nullptr, c.cutoffMonth, QStringLiteral("截止年月"));
+    if (c.byCutoff && cutoff.ok && cutoff.value.isNull()) {
         out.refusal = QStringLiteral("输入截止年月");
+        return out;
+    }
+    if (c.byCutoff && !cutoff.ok) {
+        out.refusal = cutoff.refusal;
         return out;
     }
     const QString address = QStringLiteral("(") + AddressSql(QStringLiteral("L")) +
                             QStringLiteral(" || COALESCE(R.室,'') || COALESCE(R.字,''))");
     QString sql = QStringLiteral("SELECT Z.ZJ_ID, Z.ZH_ID, ") + address +
-                  QStringLiteral(", H.姓名, I.XM, Z.ZJ_CNY, Z.ZJ_JE, I.对应科目, Z.FWXZ_DH, Z.ZJ_LX "
+                  QStringLiteral(", H.姓名, I.XM, Z.ZJ_CNY, Z.ZJ_JE, I.对应科目, Z.FWXZ_DH, Z.ZJ_LX, CASE WHEN ") +
+                  ledger::AmountLeftAsTextSql(db.dialect(), QStringLiteral("Z")) +
+                  QStringLiteral(" THEN 1 ELSE 0 END "
                                  "FROM WYZJ Z JOIN 业主表 H ON H.ZH_ID = Z.ZH_ID JOIN 室表 R ON R.S_ID = H.S_ID "
                                  "JOIN 楼表 L ON L.L_ID = R.L_ID JOIN SETUPSFXM I ON I.DH = Z.ZJ_LX "
                                  "WHERE L.管理处 = ? AND ") +
@@ -42,11 +52,16 @@ LargeOwnerList ListLargeOwnerReceivables(Db& db, const LargeOwnerConditions& c, 
         params << c.natureText.trimmed().section(u' ', 0, 0);
     }
     if (c.byCutoff) {
-        sql += QStringLiteral(" AND ") + ledger::states::ChargeMonthIn(QStringLiteral("Z"), {}, c.cutoffMonth.trimmed(), params);
+        sql += QStringLiteral(" AND ") + ledger::states::ChargeMonthIn(QStringLiteral("Z"), {}, cutoff.text(), params);
     }
     sql += QStringLiteral(" ORDER BY 3, ") + ledger::states::ChargeMonthOrder(QStringLiteral("Z")) + QStringLiteral(", Z.ZJ_ID");
     QSqlQuery q = db.exec(sql, params);
+    std::vector<qint64> left;
     while (q.next()) {
+        if (q.value(10).toInt() == 1) {
+            left.push_back(q.value(0).toLongLong());
+            continue;
+        }
         LargeOwnerRow r;
         r.ZJ_ID = q.value(0).toLongLong();
         r.ZH_ID = q.value(1).toLongLong();
@@ -62,6 +77,9 @@ LargeOwnerList ListLargeOwnerReceivables(Db& db, const LargeOwnerConditions& c, 
         r.ticked = r.due || !c.onlyDueTicked;
         out.rows << r;
     }
+    q.finish();
+    if (const QList<ledger::RefusedRow> named = ledger::LeftInReceivables(db, left); !named.isEmpty())
+        out.left = ledger::LeftValuesText(named, QStringLiteral("收款"));
     return out;
 }
 

@@ -39,9 +39,11 @@ struct LargeOwnerRow {
 struct LargeOwnerList {
     QString refusal;            // the message of a condition that is missing; nothing listed
     QList<LargeOwnerRow> rows;  // by address, then month
+    QString left;               // the rows left out, named: their amount a text the upgrade left
 };
 // The open receivables (no collection date, no receipt number) of one charge item over
-// every household of the office, current and moved out, sub-tenants' rows included.
+// every household of the office, current and moved out, sub-tenants' rows included. A row
+// whose amount the upgrade left as a text (ledger/left_values.h) is not listed but named.
 LargeOwnerList ListLargeOwnerReceivables(Db& db, const LargeOwnerConditions& c, const QString& currentMonth);
 
 // ---- Reconciling ----------------------------------------------------------------------------

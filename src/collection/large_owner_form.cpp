@@ -413,6 +413,7 @@ void frm大业主收款处理::Command12_Click() {
     }
     state.setList(c.itemText, list.rows);
     showRows();
+    if (!list.left.isEmpty()) MsgBox(list.left, windowTitle(), MsgIcon::Information);
     Picture3->hide();
     MSFlexGrid1->setFocus();
 }

@@ -252,7 +252,12 @@ void frm大业主收款处理::Combo5_Click() {
 }
 
 void frm大业主收款处理::Text10_Enter() {
-    const auto located = LocateReceiptNumber(db_, Text10->text());
+    QString refusal;
+    const auto located = LocateReceiptNumber(db_, Text10->text(), &refusal);
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, QStringLiteral("提醒"), MsgIcon::Information);
+        return;
+    }
     if (!located || ChooseLocatedReceipt(Combo5, Combo8, *located, [this] { Combo5_Click(); }) < 0) MsgBox(QStringLiteral("未找到匹配的票据本和票据，请核对！"), QStringLiteral("提醒"), MsgIcon::Information);
 }
 

@@ -1,10 +1,9 @@
 #include "collection/merged_notice_collection.h"
+#include "common/stored_forms.h"
 #include "ledger/states.h"
 #include "common/db.h"
 #include "ledger/receivables.h"
 #include <QMap>
-#include <QDate>
-#include <QRegularExpression>
 #include <QSqlQuery>
 
 QList<NoticeReceivable> LoadNoticeReceivables(Db& db, const QString& notice, const QString& month, qint64 household) {
@@ -44,11 +43,9 @@ QList<NoticeReceivable> LoadNoticeReceivables(Db& db, const QString& notice, con
 }
 
 QString CollectionDate(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})([-/])(\\d{1,2})\\2(\\d{1,2})$"));
-    const QRegularExpressionMatch m = re.match(text.trimmed());
-    if (!m.hasMatch()) return {};
-    const QDate d(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    // The box keeps the day: a time typed after it is dropped.
+    const TypedValue day = CheckTyped(StoredForm::Day, nullptr, text, {});
+    return day.ok && !day.value.isNull() ? day.text().left(10) : QString();
 }
 
 void CollectReceivables(Db& db, const ledger::Actor& actor, const QList<CollectionLine>& lines, qint64 paymentMethodId,

@@ -14,8 +14,9 @@ class Db;
 // A row unpaid in a bank withholding batch is marked `withheld`: the bank collects it.
 QList<NoticeReceivable> LoadNoticeReceivables(Db& db, const QString& notice, const QString& month, qint64 household);
 
-// A collection date as typed: YYYY-MM-DD or YYYY/MM/DD (month and day may have
-// one digit). Empty when the text is no valid date; else "YYYY-MM-DD".
+// A collection date as typed, read as the one description of the stored forms reads a day
+// (common/stored_forms.h: "2009/3/16", "２００９－０３－１６" are 2009-03-16). Empty when the
+// text is no real calendar day; else "YYYY-MM-DD".
 QString CollectionDate(const QString& text);
 
 struct CollectionLine {

@@ -196,8 +196,9 @@ bool frmhebin查询::eventFilter(QObject* watched, QEvent* e) {
 
 void frmhebin查询::Text1_KeyPress(int keyAscii) {
     if (keyAscii != 13 || editRow_ < 0) return;
-    const QString text = Text1->text();
-    if (!text.isEmpty() && CollectionDate(text).isEmpty()) {
+    // Kept as the day it denotes ("２００９－０３－１５" is 2009-03-15), or refused.
+    const QString text = Text1->text().isEmpty() ? QString() : CollectionDate(Text1->text());
+    if (!Text1->text().isEmpty() && text.isEmpty()) {
         MsgBox(QStringLiteral("收费日期非法"));
         Text1->selectAll();
         return;

@@ -8,8 +8,9 @@
 class Db;
 
 // The schema version this program writes; a database of an older version is
-// brought up to it in place.
-constexpr int kSchemaVersion = 24;
+// brought up to it in place (25: every value of the described columns checked against its form,
+// and the triggers that keep the forms made from that description).
+constexpr int kSchemaVersion = 25;
 
 // The schema files in the order they are applied.
 QStringList SchemaAreas();

@@ -3,617 +3,648 @@
 #include "common/db.h"
 #include "common/money.h"
 #include "common/session.h"
+#include "common/stored_forms.h"
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QTextStream>
+#include <functional>
 #include <optional>
 
 namespace {
-enum class Kind {
-    Date,    // "YYYY-MM-DD" (a time after a blank kept); '' and blanks are Null
-    Blank,   // '' and blanks are Null
-    Number,  // a receipt's number: no padding, half-width; '' and blanks are Null
-    Code,    // a code of a register: no padding, the register's case and width; '' and blanks are Null
-    Amount,  // to the fen, halves away from zero
-};
-
-// The registers that define codes: the register's table, key and code.
-enum class Register { None, Office, Item, Book, Dept };
-struct RegisterTable {
-    Register id;
-    const char* name;  // in the mapping of folded codes
-    const char* table;
-    const char* key;  // nullptr: the code is its own key
-    const char* code;
-    // false: the register's codes are kept as they stand (other registers join them, and a login
-    // carries them as they are read).
-    bool trimmed = true;
-};
-const RegisterTable kRegisters[] = {
-    {Register::Office, "office", "设置管理处", "GYD_ID", "GYD_DH"},
-    {Register::Item, "item", "SETUPSFXM", "ID", "DH"},
-    {Register::Book, "book", "票据入库单", nullptr, "入库单编号"},
-    {Register::Dept, "dept", "职能部门new", nullptr, "职能部门编号", false},
-};
-
-const RegisterTable& RegisterOf(Register r) {
-    for (const RegisterTable& t : kRegisters)
-        if (t.id == r) return t;
-    return kRegisters[0];
-}
-
-// The values the rules read, by table. `office` and `month` (with %1 for the row) give the closed
-// period of the table's amounts; `slug` names its triggers.
-struct ConformTable {
-    const char* table;
-    const char* key;
-    const char* slug;
-    const char* office = nullptr;
-    const char* month = nullptr;
-};
-const ConformTable kConformTables[] = {
-    {"WYZJ", "ZJ_ID", "wyzj", "%1.GYD", "trim(%1.ZJ_CNY)"},
-    {"票据", "ID", "receipt", "%1.管理处", "replace(substr(%1.收款日期, 1, 7), '-', '')"},
-    {"票据开票数据", "ID", "receipt_line", "(SELECT p.管理处 FROM 票据 p WHERE p.ID = %1.票据id)",
-     "(SELECT replace(substr(p.收款日期, 1, 7), '-', '') FROM 票据 p WHERE p.ID = %1.票据id)"},
-    {"WYDJ", "ID", "standard"},
-    {"税控盘收费项目设置", "ID", "tax_item"},
-    {"装修收款", "ID", "renovation_fee", "(SELECT p.管理处 FROM 票据 p WHERE p.入库单编号 = %1.票据入库单编号 AND p.票据编号 = %1.票据编号)",
-     "(SELECT replace(substr(p.收款日期, 1, 7), '-', '') FROM 票据 p WHERE p.入库单编号 = %1.票据入库单编号 AND p.票据编号 = %1.票据编号)"},
-};
-
-struct ConformColumn {
-    const char* table;
-    const char* column;
-    Kind kind;
-    Register reg = Register::None;
-};
-// Every (table, column, kind) brought to form and kept in it.
-const ConformColumn kConformColumns[] = {
-    {"WYZJ", "ZJ_SKRQ", Kind::Date},
-    {"WYZJ", "ZJ_TKRQ", Kind::Date},
-    {"WYZJ", "ZJ_JZRQ", Kind::Date},
-    {"WYZJ", "ZJ_TZRQ", Kind::Date},
-    {"WYZJ", "ZJ_BDRQ", Kind::Date},
-    {"WYZJ", "发票号码", Kind::Number},
-    {"WYZJ", "ZJ_HM", Kind::Number},
-    {"WYZJ", "退款凭证编号", Kind::Blank},
-    // Voucher numbers are matched as their vouchers store them: only '' and blanks are brought.
-    {"WYZJ", "凭证号码", Kind::Blank},
-    {"WYZJ", "票据入库单编号", Kind::Code, Register::Book},
-    {"WYZJ", "GYD", Kind::Code, Register::Office},
-    {"WYZJ", "ZJ_LX", Kind::Code, Register::Item},
-    {"WYZJ", "ZJ_JE", Kind::Amount},
-    {"WYZJ", "收入", Kind::Amount},
-    {"票据", "收款日期", Kind::Date},
-    {"票据", "作废日期", Kind::Date},
-    {"票据", "开票日期", Kind::Date},
-    {"票据", "退票日期", Kind::Date},
-    {"票据", "退款日期", Kind::Date},
-    {"票据", "核销日期", Kind::Date},
-    {"票据", "入库单编号", Kind::Code, Register::Book},
-    {"票据", "票据编号", Kind::Number},
-    {"票据", "管理处", Kind::Code, Register::Office},
-    {"票据", "开票部门编号", Kind::Code, Register::Dept},
-    {"票据", "内换日期", Kind::Date},
-    {"票据", "内换票据编号", Kind::Number},
-    {"票据", "对应调换票据入库单", Kind::Code, Register::Book},
-    {"票据", "对应调换票据编号", Kind::Number},
-    {"票据", "被换票入库单编号", Kind::Code, Register::Book},
-    {"票据", "被换票票据编号", Kind::Number},
-    {"票据", "收款凭证编号", Kind::Blank},
-    {"票据", "税额凭证编号", Kind::Blank},
-    {"票据", "退票凭证编号", Kind::Blank},
-    {"票据", "内换凭证编号", Kind::Blank},
-    {"票据", "金额", Kind::Amount},
-    {"票据", "税额", Kind::Amount},
-    {"票据开票数据", "入库单编号", Kind::Code, Register::Book},
-    {"票据开票数据", "票据编号", Kind::Number},
-    {"票据开票数据", "收费项目代号", Kind::Code, Register::Item},
-    {"票据开票数据", "金额", Kind::Amount},
-    {"票据开票数据", "税额", Kind::Amount},
-    {"WYDJ", "DH", Kind::Code, Register::Item},
-    {"WYDJ", "GYD", Kind::Code, Register::Office},
-    {"税控盘收费项目设置", "DH", Kind::Code, Register::Item},
-    {"税控盘收费项目设置", "管理处", Kind::Code, Register::Office},
-    {"装修收款", "收款日期", Kind::Date},
-    {"装修收款", "退款日期", Kind::Date},
-    {"装修收款", "票据入库单编号", Kind::Code, Register::Book},
-    {"装修收款", "票据编号", Kind::Number},
-    {"装修收款", "退款支付凭证编号", Kind::Blank},
-    {"装修收款", "金额", Kind::Amount},  // 单价 keeps its four places
-    {"装修收款", "退款金额", Kind::Amount},
-};
-
-// A receipt is its book and number (ux_receipt_book_number): a change that would make one
-// receipt's pair another's is left.
-constexpr const char* kPairTable = "票据";
-constexpr const char* kPairBook = "入库单编号";
-constexpr const char* kPairNumber = "票据编号";
-
-const QString kUnknownDate = QStringLiteral("未整理：不是能识别的日期");
-const QString kTwoCodes = QStringLiteral("未整理：与多个登记的代码相同，不能确定是哪一个");
-const QString kClosedTotal = QStringLiteral("未整理：改到分会改变已封帐期间的合计");
-const QString kPairTaken = QStringLiteral("未整理：会与另一张票据的本号和票号相同");
-const QString kRegisterTaken = QStringLiteral("未整理：去掉空格后与另一个登记的代码相同");
+const QString kConformLeftPrefix = QStringLiteral("未整理：");
+// Why a value that its form alone would bring is left with its row.
+const QString kConformWhyPairTaken = QStringLiteral("会与另一张票据的本号和票号相同");
+const QString kConformWhyRegisterTaken = QStringLiteral("去掉空格后与另一个登记的代码相同");
+const QString kConformWhyHeldReceipt = QStringLiteral("所属的票据未整理，随之保留");
+const QString kConformWhyTwoReceipts = QStringLiteral("可能属于两张票据，不能确定是哪一张");
+const QString kConformWhyRowTaken = QStringLiteral("整理后会与另一行重复");
+// The rule of an amount brought in a closed period, after the rounding's own.
+const QString kConformClosedRule = QStringLiteral("（已封帐期间，其合计随之改变）");
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-// ---- The form as SQL, per database -------------------------------------------------------
-
-class Forms {
-public:
-    explicit Forms(bool pg) : pg_(pg) {}
-    bool pg() const { return pg_; }
-
-    QString distinct(const QString& a, const QString& b) const {
-        return pg_ ? QStringLiteral("(%1 IS DISTINCT FROM %2)").arg(a, b) : QStringLiteral("(%1 IS NOT %2)").arg(a, b);
-    }
-    // A text compared with the mapping's: by bytes on PostgreSQL, whatever the column's collation.
-    QString bytes(const QString& x) const { return pg_ ? QStringLiteral("(%1) COLLATE \"C\"").arg(x) : x; }
-
-    // SQLite: character by character (a nest of replace() is deeper than its parser takes), up to
-    // kWidthPlaces characters, which no code, book or number passes.
-    QString halfwidth(const QString& x) const {
-        if (pg_) return QStringLiteral("tv_conform_halfwidth(%1)").arg(x);
-        constexpr int kWidthPlaces = 24;
-        QStringList places;
-        for (int i = 1; i <= kWidthPlaces; ++i) {
-            const QString c = QStringLiteral("substr(%1, %2, 1)").arg(x).arg(i);
-            const QString u = QStringLiteral("unicode(%1)").arg(c);
-            places << QStringLiteral("CASE WHEN %1 BETWEEN 65296 AND 65305 OR %1 BETWEEN 65313 AND 65338 OR %1 BETWEEN 65345 AND 65370 "
-                                     "THEN char(%1 - 65248) WHEN %1 = 12288 THEN ' ' ELSE %2 END")
-                          .arg(u, c);
-        }
-        places << QStringLiteral("substr(%1, %2)").arg(x).arg(kWidthPlaces + 1);
-        // A text of one-byte characters alone stands as it is, without the walk.
-        return QStringLiteral("(CASE WHEN %1 IS NULL THEN NULL WHEN NOT %2 THEN %1 ELSE %3 END)").arg(x, multiByte(x), places.join(QStringLiteral(" || ")));
-    }
-    QString fold(const QString& x) const {
-        return pg_ ? QStringLiteral("tv_conform_fold(%1)").arg(x) : QStringLiteral("upper(trim(%1))").arg(halfwidth(x));
-    }
-    QString blank(const QString& x) const { return QStringLiteral("trim(%1) = ''").arg(x); }
-    // A character of more than one byte: the only ones halfwidth() changes are.
-    QString multiByte(const QString& x) const {
-        return pg_ ? QStringLiteral("octet_length(%1) <> length(%1)").arg(x) : QStringLiteral("length(CAST(%1 AS BLOB)) <> length(%1)").arg(x);
-    }
-    // A blank before or after, or none but blanks: what trim() changes.
-    QString padded(const QString& x) const {
-        return pg_ ? QStringLiteral("(%1 = '' OR %1 LIKE ' %' OR %1 LIKE '% ')").arg(x)
-                   : QStringLiteral("(%1 = '' OR %1 GLOB ' *' OR %1 GLOB '* ')").arg(x);
-    }
-    // A trigger takes a code of half-width digits and upper-case letters alone as the register's
-    // without looking (a look costs a query per row of every bulk write); any other it looks up.
-    QString unplain(const QString& x) const {
-        return pg_ ? QStringLiteral("%1 IS NOT NULL AND %1 !~ '^[0-9A-Z]+$'").arg(x)
-                   : QStringLiteral("%1 IS NOT NULL AND (%1 = '' OR %1 GLOB '*[^0-9A-Z]*')").arg(x);
-    }
-    QString isoShaped(const QString& x) const {
-        return pg_ ? QStringLiteral("%1 ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}( |$)'").arg(x)
-                   : QStringLiteral("(%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]' OR "
-                                    "%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] *')")
-                         .arg(x);
-    }
-    // The forms the program's readers take: "YYYY-M-D", "YYYY/M/D", "YYYY.M.D", "YYYYMMDD", a
-    // time after a blank kept as it stands.
-    QString dateFix(const QString& x) const {
-        if (pg_) return QStringLiteral("tv_conform_date(%1)").arg(x);
-        const QString s = QStringLiteral("trim(%1)").arg(x);
-        const QString day = QStringLiteral("(CASE WHEN instr(%1, ' ') > 0 THEN substr(%1, 1, instr(%1, ' ') - 1) ELSE %1 END)").arg(s);
-        const QString time = QStringLiteral("(CASE WHEN instr(%1, ' ') > 0 THEN substr(%1, instr(%1, ' ')) ELSE '' END)").arg(s);
-        const QString t = QStringLiteral("replace(replace(%1, '/', '-'), '.', '-')").arg(day);
-        const QString rest = QStringLiteral("substr(%1, 6)").arg(t);
-        const QString m = QStringLiteral("CAST(substr(%1, 1, instr(%1, '-') - 1) AS INTEGER)").arg(rest);
-        const QString d = QStringLiteral("CAST(substr(%1, instr(%1, '-') + 1) AS INTEGER)").arg(rest);
-        const QString compact = QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]'").arg(day);
-        QStringList shapes;
-        for (const char* mm : {"[0-9]", "[0-9][0-9]"})
-            for (const char* dd : {"[0-9]", "[0-9][0-9]"})
-                shapes << QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9]-%2-%3'").arg(t, U(mm), U(dd));
-        const QString made = QStringLiteral("(CASE WHEN ") + compact + QStringLiteral(" THEN substr(") + day + QStringLiteral(", 1, 4) || '-' || substr(") +
-                             day + QStringLiteral(", 5, 2) || '-' || substr(") + day + QStringLiteral(", 7, 2) WHEN ") + shapes.join(QStringLiteral(" OR ")) +
-                             QStringLiteral(" THEN printf('%s-%02d-%02d', substr(") + t + QStringLiteral(", 1, 4), ") + m + QStringLiteral(", ") + d +
-                             QStringLiteral(") END)");
-        // date() takes a day past the month's end as it stands; a modifier makes it the next month's.
-        return QStringLiteral("(CASE WHEN %1 = '' THEN NULL WHEN %2 THEN %1 WHEN date(%3, '+0 days') = %3 THEN %3 || %4 ELSE %5 END)")
-            .arg(s, isoShaped(s), made, time, x);
-    }
-    QString dateUnknown(const QString& x) const {
-        if (pg_) return QStringLiteral("NOT tv_conform_date_known(%1)").arg(x);
-        const QString fixed = dateFix(x);
-        return QStringLiteral("(%1 IS NOT NULL AND NOT %2)").arg(fixed, isoShaped(fixed));
-    }
-    QString amountNeeds(const QString& x) const {
-        return pg_ ? QStringLiteral("min_scale(%1) > 2").arg(x) : QStringLiteral("abs(%1 - round(%1, 2)) > 0.00005").arg(x);
-    }
-    // Halves away from zero, as Money rounds (SQLite's stored doubles lie just beside a half).
-    QString amountFix(const QString& x) const {
-        return pg_ ? QStringLiteral("round(%1, 2)").arg(x)
-                   : QStringLiteral("round(%1 + (CASE WHEN %1 < 0 THEN -0.000001 ELSE 0.000001 END), 2)").arg(x);
-    }
-    QString numberFix(const QString& x) const {
-        const QString t = QStringLiteral("trim(%1)").arg(halfwidth(x));
-        return QStringLiteral("(CASE WHEN %1 = '' THEN NULL ELSE %1 END)").arg(t);
-    }
-
-    // What needs a look (cheap), what it becomes, and what cannot be brought.
-    QString needs(const ConformColumn& c, const QString& x, bool upgrade) const {
-        switch (c.kind) {
-        case Kind::Date: return QStringLiteral("%1 IS NOT NULL AND NOT %2").arg(x, isoShaped(x));
-        case Kind::Blank: return QStringLiteral("%1 IS NOT NULL AND %2").arg(x, blank(x));
-        case Kind::Number: return QStringLiteral("%1 IS NOT NULL AND (%2 OR %3)").arg(x, padded(x), multiByte(x));
-        case Kind::Code: {
-            const RegisterTable& r = RegisterOf(c.reg);
-            if (upgrade)
-                return QStringLiteral("%1 IS NOT NULL AND %4 NOT IN (SELECT %2 FROM %3 WHERE %2 IS NOT NULL)")
-                    .arg(x, U(r.code), U(r.table), bytes(x));
-            return QStringLiteral("%4 AND NOT EXISTS (SELECT 1 FROM %3 WHERE %3.%2 = %1)").arg(x, U(r.code), U(r.table), unplain(x));
-        }
-        case Kind::Amount: return QStringLiteral("%1 IS NOT NULL AND %2").arg(x, amountNeeds(x));
-        }
-        return {};
-    }
-    // What may need a look, more cheaply than needs() tells it over every row of a table: every
-    // value that needs one, and a few that turn out not to. PostgreSQL's regular expressions cost
-    // a microsecond or more a value: a date is looked up among the days of tv_conform_days.
-    // SQLite's round() writes out its number: an amount more than 0.004 fen from a whole fen.
-    QString mayNeed(const ConformColumn& c, const QString& x) const {
-        if (pg_ && c.kind == Kind::Date)
-            return QStringLiteral("%1 IS NOT NULL AND %2 NOT IN (SELECT d FROM tv_conform_days) AND NOT (%1 LIKE '____-__-__ %' AND %3 IN "
-                                  "(SELECT d FROM tv_conform_days))")
-                .arg(x, bytes(x), bytes(QStringLiteral("substr(%1, 1, 10)").arg(x)));
-        if (!pg_ && c.kind == Kind::Amount) {
-            const QString fen = QStringLiteral("(%1 * 100)").arg(x);
-            return QStringLiteral("%1 IS NOT NULL AND abs(%2 - CAST(%2 AS INTEGER)) BETWEEN 0.004 AND 0.996").arg(x, fen);
-        }
-        return needs(c, x, true);
-    }
-    // The upgrade maps folded codes through tv_conform_codes; a trigger reads the register.
-    QString fix(const ConformColumn& c, const QString& x, bool upgrade) const {
-        switch (c.kind) {
-        case Kind::Date: return dateFix(x);
-        case Kind::Blank: return QStringLiteral("(CASE WHEN %1 THEN NULL ELSE %2 END)").arg(blank(x), x);
-        case Kind::Number: return numberFix(x);
-        case Kind::Code: {
-            const RegisterTable& r = RegisterOf(c.reg);
-            QString one;
-            if (upgrade)
-                one = QStringLiteral("(SELECT m.code FROM tv_conform_codes m WHERE m.reg = '%1' AND m.fold = %2 AND m.n = 1)")
-                          .arg(U(r.name), bytes(fold(x)));
-            else
-                one = QStringLiteral("(SELECT CASE WHEN COUNT(DISTINCT %2.%1) = 1 THEN MIN(%2.%1) END FROM %2 WHERE %3 = %4)")
-                          .arg(U(r.code), U(r.table), fold(QStringLiteral("%1.%2").arg(U(r.table), U(r.code))), fold(x));
-            return QStringLiteral("(CASE WHEN %1 THEN NULL ELSE COALESCE(%2, trim(%3)) END)").arg(blank(x), one, x);
-        }
-        case Kind::Amount: return amountFix(x);
-        }
-        return {};
-    }
-    // A code that two registered codes match (the upgrade's mapping; a trigger's count).
-    QString twoCodes(const ConformColumn& c, const QString& x, bool upgrade) const {
-        const RegisterTable& r = RegisterOf(c.reg);
-        if (upgrade)
-            return QStringLiteral("EXISTS (SELECT 1 FROM tv_conform_codes m WHERE m.reg = '%1' AND m.fold = %2 AND m.n > 1)")
-                .arg(U(r.name), bytes(fold(x)));
-        return QStringLiteral("(SELECT COUNT(DISTINCT %2.%1) FROM %2 WHERE %3 = %4) > 1")
-            .arg(U(r.code), U(r.table), fold(QStringLiteral("%1.%2").arg(U(r.table), U(r.code))), fold(x));
-    }
-
-private:
-    bool pg_;
-};
-
-QList<const ConformColumn*> ColumnsOf(const char* table) {
-    QList<const ConformColumn*> out;
-    for (const ConformColumn& c : kConformColumns)
-        if (qstrcmp(c.table, table) == 0) out << &c;
-    return out;
+QString Quoted(const QString& s) {
+    QString q = s;
+    q.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + q + u'\'';
 }
 
-bool HasColumn(const QStringList& columns, const char* column) { return columns.contains(U(column), Qt::CaseInsensitive); }
+bool HasColumn(const QStringList& columns, const QString& column) { return columns.contains(column, Qt::CaseInsensitive); }
+
+// The kinds of a value's entry in its column's map.
+enum ConformMapKind { kConformMapNotation = 1, kConformMapMoney = 2, kConformMapLeft = 3 };
+
+// ---- The forms as SQL -------------------------------------------------------------------------
+
+// PostgreSQL's day of the program's form (Feb 29 is looked at apart, as any other value).
+const char* const kConformPgDay =
+    "^(?!0000)[0-9]{4}-(?:(?:0[1-9]|1[0-2])-(?:0[1-9]|1[0-9]|2[0-8])|(?:0[13-9]|1[0-2])-(?:29|30)|(?:0[13578]|1[02])-31)"
+    "(?: (?:[01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9])?$";
+const char* const kConformPgMonth = "^(?!0000)[0-9]{4}(?:0[1-9]|1[0-2])$";
+
+// A test, cheaper than the form's own, that is true of every value out of form (and of a few
+// that turn out to be in it): the upgrade looks at these values alone, and the triggers call
+// their function for these alone. `codes`: a table of the register's codes in form.
+QString ConformMayBeOutOfForm(bool pg, const StoredColumn& c, const QString& x, const QString& codes) {
+    switch (c.form) {
+    case StoredForm::Day:
+        return pg ? QStringLiteral("(%1 IS NOT NULL AND %1 !~ '%2')").arg(x, U(kConformPgDay))
+                  // SQLite's date() and datetime() write a real day (and time) as the form does.
+                  : QStringLiteral("(%1 IS NOT NULL AND NOT COALESCE(%1 >= '0001' AND %1 IN (date(%1, '+0 days'), datetime(%1, '+0 days')), 0))").arg(x);
+    case StoredForm::Month:
+        return pg ? QStringLiteral("(%1 IS NOT NULL AND %1 !~ '%2')").arg(x, U(kConformPgMonth))
+                  : QStringLiteral("(%1 IS NOT NULL AND NOT COALESCE(%1 GLOB '[0-9][0-9][0-9][0-9][01][0-9]' AND substr(%1, 5, 2) "
+                                   "BETWEEN '01' AND '12' AND %1 >= '0001', 0))")
+                        .arg(x);
+    case StoredForm::Code:
+        return pg ? QStringLiteral("(%1 IS NOT NULL AND (%1) COLLATE \"C\" NOT IN (SELECT r.code FROM %2 r))").arg(x, codes)
+                  : QStringLiteral("(%1 IS NOT NULL AND %1 NOT IN (SELECT r.code FROM %2 r))").arg(x, codes);
+    case StoredForm::Number:
+        return pg ? QStringLiteral("(%1 IS NOT NULL AND (%1 !~ '^[!-~]+$' OR upper(%1) = 'NULL'))").arg(x)
+                  : QStringLiteral("(%1 IS NOT NULL AND (%1 = '' OR %1 GLOB '*[^!-~]*' OR upper(%1) = 'NULL'))").arg(x);
+    case StoredForm::Amount:
+        return pg ? QStringLiteral("(%1 IS NOT NULL AND %1 <> round(%1, 2))").arg(x)
+                  : QStringLiteral("(%1 IS NOT NULL AND (typeof(%1) NOT IN ('integer', 'real') OR abs(%1 * 100 - round(%1 * 100)) > 0.00001))").arg(x);
+    case StoredForm::Mark:
+        return pg ? QStringLiteral("(%1 IS NOT NULL AND %1 !~ '[!-~]')").arg(x) : QStringLiteral("(%1 IS NOT NULL AND %1 NOT GLOB '*[!-~]*')").arg(x);
+    }
+    return QStringLiteral("FALSE");
+}
+
+bool ConformIsRegisterSource(const StoredColumn& c) {
+    if (c.form != StoredForm::Code) return false;
+    for (const StoredRegisterSource& s : StoredRegisterOf(c.reg).sources)
+        if (qstrcmp(s.table, c.table) == 0 && qstrcmp(s.code, c.column) == 0) return true;
+    return false;
+}
+
+// The unique keys over described columns that a bringing could make two rows share (the
+// receipts' book and number apart; the generated rows' guard is made again after the upgrade).
+struct ConformUniqueKey {
+    const char* table;
+    const char* key;
+    std::vector<const char*> parts;  // columns or expressions over t
+    const char* where;
+};
+const ConformUniqueKey kConformUniqueKeys[] = {
+    {"WYDJ", "ID", {"ZH_ID", "DH", "COALESCE(t.ZL_ID, 0)"}, "t.Histroy = 0"},
+    {"WYZJ_TZ", "TZ_ID", {"S_ID", "TZ_LX"}, "t.Histroy = 0"},
+    {"单元抄表信息", "ID", {"设置ID", "年月"}, "t.设置ID IS NOT NULL"},
+    {"单元抄表信息", "ID", {"管理处", "表具种类", "表具编号", "年月"}, "t.设置ID IS NULL"},
+    {"公寓电梯分摊段号设置", "ID", {"管理处", "段号"}, "TRUE"},
+    {"设置管理处资料", "ID", {"管理处", "文件名"}, "TRUE"},
+};
 
 // ---- The bringing to form ------------------------------------------------------------------
 
+// One described column's map: each distinct value out of form, what it becomes and why.
+struct ConformColumnMap {
+    const StoredColumn* column = nullptr;
+    QString name;  // the temp table
+    qint64 entries = 0, brought = 0, left = 0;
+};
+
 class Conformer {
 public:
-    Conformer(Db& db, ConformRun& run) : db_(db), f_(db.dialect().isPostgres()), run_(run) {}
+    Conformer(Db& db, ConformRun& run) : db_(db), pg_(db.dialect().isPostgres()), run_(run) {}
 
     void run() {
-        for (const RegisterTable& r : kRegisters)
-            if (r.trimmed) trimRegister(r);
-        mapCodes();
-        if (f_.pg()) listDays();
-        for (const ConformTable& t : kConformTables) conformTable(t);
-        for (const char* temp : {"tv_conform_codes", "tv_conform_rows", "tv_conform_held", "tv_conform_closed", "tv_conform_look", "tv_conform_days"})
-            db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db_.dialect().tempTable(U(temp))));
+        temp(QStringLiteral("tv_conform_hold"));
+        db_.exec(db_.dialect().fill(QStringLiteral("CREATE TEMP TABLE tv_conform_hold (tbl TEXT, col TEXT, k BIGINT, why TEXT)")));
+        for (const StoredRegisterInfo& r : StoredRegisters()) bringRegister(r);
+        for (const StoredTable& t : StoredTables()) mapTable(t);
+        db_.exec(QStringLiteral("CREATE INDEX ix_tv_conform_hold ON tv_conform_hold (tbl, col, k)"));
+        holdPairs();
+        for (const ConformUniqueKey& u : kConformUniqueKeys) holdUnique(u);
+        // A row held for two reasons is recorded once, for the first.
+        db_.exec(pg_ ? QStringLiteral("DELETE FROM tv_conform_hold a USING tv_conform_hold b WHERE a.tbl = b.tbl AND a.col = b.col AND a.k = b.k "
+                                      "AND a.ctid > b.ctid")
+                     : QStringLiteral("DELETE FROM tv_conform_hold WHERE rowid NOT IN (SELECT MIN(rowid) FROM tv_conform_hold GROUP BY tbl, col, k)"));
+        if (pg_) db_.exec(QStringLiteral("ANALYZE tv_conform_hold"));
+        for (const StoredTable& t : StoredTables()) {
+            if (!tables_.contains(U(t.table))) continue;
+            record(t);
+            apply(t);
+        }
+        markClosedPeriods();
+        for (const QString& name : temps_) db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db_.dialect().tempTable(name)));
     }
 
 private:
-    void log(const QString& table, const QVariant& key, const QString& column, const QVariant& old, const QVariant& now,
-             const QString& outcome) {
-        db_.exec(QStringLiteral("INSERT INTO tv_conform_log (整理时间, 数据表, 主键, 列, 原值, 新值, 结果) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                 {run_.time, table, key.toString(), column, old, now, outcome});
-        if (outcome == kConformDone) ++run_.changed;
-        else ++run_.left;
+    void temp(const QString& name) {
+        db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db_.dialect().tempTable(name)));
+        if (!temps_.contains(name)) temps_ << name;
+    }
+    // Texts compared by bytes, whatever the columns' collation.
+    QString bytes(const QString& x) const { return pg_ ? QStringLiteral("(%1) COLLATE \"C\"").arg(x) : x; }
+    QString same(const QString& a, const QString& b) const { return QStringLiteral("%1 = %2").arg(bytes(a), bytes(b)); }
+    QString keyText(const StoredTable& t, const QString& alias) const {
+        if (t.key) return QStringLiteral("CAST(%1.%2 AS TEXT)").arg(alias, U(t.key));
+        return pg_ ? QStringLiteral("CAST(%1.ctid AS TEXT)").arg(alias) : QStringLiteral("CAST(%1.rowid AS TEXT)").arg(alias);
+    }
+    // A key the record can give as ranges: the table's own, or SQLite's row number.
+    QString keyNumber(const StoredTable& t, const QString& alias) const {
+        if (t.key) return QStringLiteral("%1.%2").arg(alias, U(t.key));
+        return pg_ ? QString() : QStringLiteral("%1.rowid").arg(alias);
+    }
+    const ConformColumnMap* mapOf(const QString& table, const QString& column) const {
+        const auto it = maps_.constFind(table + u'.' + column);
+        return it == maps_.constEnd() ? nullptr : &*it;
     }
 
-    // A register's own codes without their padding, unless another code is the one left.
-    void trimRegister(const RegisterTable& r) {
-        const QString table = U(r.table), code = U(r.code);
-        if (!db_.tableExists(table) || !HasColumn(db_.tableColumns(table), r.code)) return;
-        const QString key = r.key ? U(r.key) : code;
-        QStringList all;
-        QList<std::pair<QVariant, QString>> padded;
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 IS NOT NULL").arg(key, code, table));
-        while (q.next()) {
-            const QString v = q.value(1).toString();
-            all << v;
-            if (v != v.trimmed() && !v.trimmed().isEmpty()) padded.append({q.value(0), v});
-        }
-        q.finish();
-        for (const auto& [k, v] : padded) {
-            const QString t = Trimmed(v);
-            if (t == v) continue;
-            int same = 0;
-            for (const QString& other : all)
-                if (Trimmed(other) == t) ++same;
-            if (same > 1) {
-                log(table, k, code, v, {}, kRegisterTaken);
-                continue;
-            }
-            db_.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ?").arg(table, code), {t, v});
-            log(table, k, code, v, t, kConformDone);
-        }
-    }
-    static QString Trimmed(const QString& v) {
-        qsizetype b = 0, e = v.size();
-        while (b < e && v[b] == u' ') ++b;
-        while (e > b && v[e - 1] == u' ') --e;
-        return v.mid(b, e - b);
-    }
-
-    // Each register's codes by their folded form, with how many codes fold so.
-    void mapCodes() {
-        const QString codes = db_.dialect().tempTable(QStringLiteral("tv_conform_codes"));
-        db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(codes));
-        db_.exec(db_.dialect().fill(QStringLiteral("CREATE TEMP TABLE tv_conform_codes (reg TEXT, fold TEXT, code TEXT, n INTEGER)")));
-        for (const RegisterTable& r : kRegisters) {
-            const QString table = U(r.table), code = U(r.code);
-            if (!db_.tableExists(table) || !HasColumn(db_.tableColumns(table), r.code)) continue;
-            db_.exec(QStringLiteral("INSERT INTO %1 (reg, fold, code, n) SELECT '%2', %3, MIN(%4), COUNT(DISTINCT %4) FROM %5 "
-                                    "WHERE %4 IS NOT NULL AND trim(%4) <> '' GROUP BY %3")
-                         .arg(codes, U(r.name), f_.fold(code), code, table));
-        }
-        db_.exec(QStringLiteral("CREATE INDEX ix_tv_conform_codes ON tv_conform_codes (reg, fold)"));
-        if (f_.pg()) db_.exec(QStringLiteral("ANALYZE tv_conform_codes"));
-    }
-
-    // The days of the program's form from 1900 to 2099 (Forms::mayNeed).
-    void listDays() {
-        db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(db_.dialect().tempTable(QStringLiteral("tv_conform_days"))));
-        db_.exec(db_.dialect().fill(QStringLiteral("CREATE TEMP TABLE tv_conform_days (d TEXT)")));
-        db_.exec(QStringLiteral("INSERT INTO tv_conform_days (d) SELECT to_char(d, 'YYYY-MM-DD') FROM generate_series(DATE '1900-01-01', "
-                                "DATE '2099-12-31', INTERVAL '1 day') d"));
-        db_.exec(QStringLiteral("ANALYZE tv_conform_days"));
-    }
-
-    void conformTable(const ConformTable& t) {
-        const QString table = U(t.table), key = U(t.key);
-        if (!db_.tableExists(table)) return;
-        const QStringList present = db_.tableColumns(table);
-        if (!HasColumn(present, t.key)) return;
-        // Dates first, amounts last: a row's closed period is read from its office and dates as
-        // they become.
-        QList<const ConformColumn*> columns;
-        for (Kind kind : {Kind::Date, Kind::Blank, Kind::Number, Kind::Code, Kind::Amount})
-            for (const ConformColumn* c : ColumnsOf(t.table))
-                if (c->kind == kind && HasColumn(present, c->column)) columns << c;
-        if (columns.isEmpty()) return;
-        // The rows with any value to look at, found in one pass over the table.
-        const QString rows = db_.dialect().tempTable(QStringLiteral("tv_conform_rows"));
-        db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(rows));
-        QStringList any;
-        for (const ConformColumn* c : columns) any << u'(' + f_.mayNeed(*c, QStringLiteral("t.") + U(c->column)) + u')';
-        db_.exec(QStringLiteral("CREATE TEMP TABLE tv_conform_rows AS SELECT t.%1 AS k FROM %2 t WHERE %3")
-                     .arg(key, table, any.join(QStringLiteral(" OR "))));
-        if (!db_.exists(QStringLiteral("SELECT 1 FROM tv_conform_rows"))) return;
-        db_.exec(QStringLiteral("CREATE INDEX ix_tv_conform_rows ON tv_conform_rows (k)"));
-        const bool pairs = qstrcmp(t.table, kPairTable) == 0 && HasColumn(present, kPairBook) && HasColumn(present, kPairNumber);
-        if (pairs) holdTakenPairs(columns);
-        look(t, columns, pairs);
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            if (columns[i]->kind == Kind::Amount) holdClosedPeriods(t, columns, present, i);
-        apply(t, columns);
-    }
-
-    // tv_conform_look: for each row found and each column i, the value that needs a look (o<i>,
-    // Null: none), what it becomes (n<i>) and why it is left as it stands (w<i>, Null: it is
-    // brought; an amount's closed period comes after). Each step of the query stands apart, so
-    // that no planner folds it into the next and makes its values again.
-    void look(const ConformTable& t, const QList<const ConformColumn*>& columns, bool paired) {
-        const QString lookTable = db_.dialect().tempTable(QStringLiteral("tv_conform_look"));
-        db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(lookTable));
-        QStringList found{QStringLiteral("t.%1 AS k").arg(U(t.key))}, fixed{QStringLiteral("s.k")}, out{QStringLiteral("s.k")}, maps;
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            const ConformColumn& c = *columns[i];
-            const QString at = QString::number(i), o = QStringLiteral("s.o") + at, n = QStringLiteral("s.n") + at;
-            // Every value that needs a look is one.
-            found << QStringLiteral("CASE WHEN %1 THEN t.%2 END AS o%3").arg(f_.needs(c, QStringLiteral("t.") + U(c.column), true), U(c.column), at);
-            QStringList left;
-            QString fix = f_.fix(c, o, true);
-            if (c.kind == Kind::Code) {
-                // The mapping of folded codes joined once, not looked up twice a value.
-                const QString m = QStringLiteral("m") + at;
-                maps << QStringLiteral("LEFT JOIN tv_conform_codes %1 ON %1.reg = '%2' AND %1.fold = %3")
-                            .arg(m, U(RegisterOf(c.reg).name), f_.bytes(f_.fold(o)));
-                fix = QStringLiteral("(CASE WHEN %1 THEN NULL ELSE COALESCE(CASE WHEN %2.n = 1 THEN %2.code END, trim(%3)) END)").arg(f_.blank(o), m, o);
-                left << QStringLiteral("WHEN %1.n > 1 THEN '%2'").arg(m, kTwoCodes);
-            }
-            if (paired && (qstrcmp(c.column, kPairBook) == 0 || qstrcmp(c.column, kPairNumber) == 0))
-                left << QStringLiteral("WHEN s.k IN (SELECT h.k FROM tv_conform_held h) THEN '%1'").arg(kPairTaken);
-            fixed << o << QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 END AS n%3").arg(o, fix, at)
-                  << (left.isEmpty() ? QStringLiteral("CAST(NULL AS TEXT) AS w") + at
-                                     : QStringLiteral("CASE WHEN %1 IS NULL THEN NULL %2 END AS w%3").arg(o, left.join(u' '), at));
-            out << o << n;
-            // A date the readers' forms make no day of stays as it stands.
-            out << (c.kind == Kind::Date ? QStringLiteral("CASE WHEN %1 IS NOT NULL AND NOT %2 THEN '%3' END AS w%4").arg(n, f_.isoShaped(n), kUnknownDate, at)
-                                         : QStringLiteral("s.w") + at);
-        }
-        const QString apart = f_.pg() ? QStringLiteral("OFFSET 0") : QStringLiteral("LIMIT -1 OFFSET 0");
-        const QString step1 = QStringLiteral("SELECT %1 FROM tv_conform_rows r JOIN %2 t ON t.%3 = r.k %4")
-                                  .arg(found.join(QStringLiteral(", ")), U(t.table), U(t.key), apart);
-        const QString step2 = QStringLiteral("SELECT %1 FROM (%2) s %3 %4").arg(fixed.join(QStringLiteral(", ")), step1, maps.join(u' '), apart);
-        db_.exec(QStringLiteral("CREATE TEMP TABLE tv_conform_look AS SELECT %1 FROM (%2) s").arg(out.join(QStringLiteral(", ")), step2));
-        db_.exec(QStringLiteral("CREATE INDEX ix_tv_conform_look ON tv_conform_look (k)"));
-    }
-
-    // Column i of the look: a value brought, or left (and recorded).
-    QString done(qsizetype i, const QString& alias = {}) const {
-        const QString p = alias.isEmpty() ? QString() : alias + u'.';
-        return QStringLiteral("(%1o%2 IS NOT NULL AND %1w%2 IS NULL AND %3)")
-            .arg(p, QString::number(i), f_.distinct(QStringLiteral("CAST(%1o%2 AS TEXT)").arg(p, QString::number(i)), QStringLiteral("CAST(%1n%2 AS TEXT)").arg(p, QString::number(i))));
-    }
-    QString leftAlone(qsizetype i) const { return QStringLiteral("(o%1 IS NOT NULL AND w%1 IS NOT NULL)").arg(i); }
-
-    // The table's rows as they stand once its values other than amounts are brought: the look's
-    // alone (`lookedOnly`, with its value o<amount> as tv_conform_looked), or every row.
-    QString broughtRows(const ConformTable& t, const QList<const ConformColumn*>& columns, const QStringList& present, qsizetype amount,
-                        bool lookedOnly) const {
-        QStringList out;
-        for (const QString& p : present) {
-            qsizetype brought = -1;
-            for (qsizetype i = 0; i < columns.size(); ++i)
-                if (columns[i]->kind != Kind::Amount && p.compare(U(columns[i]->column), Qt::CaseInsensitive) == 0) brought = i;
-            const QString name = u'"' + p + u'"';
-            out << (brought < 0 ? QStringLiteral("t.%1 AS %1").arg(name)
-                                : QStringLiteral("CASE WHEN %1 THEN l.n%2 ELSE t.%3 END AS %3").arg(done(brought, QStringLiteral("l")), QString::number(brought), name));
-        }
-        if (lookedOnly)
-            return QStringLiteral("(SELECT %1, l.o%2 AS tv_conform_looked FROM tv_conform_look l JOIN %3 t ON t.%4 = l.k)")
-                .arg(out.join(QStringLiteral(", ")), QString::number(amount), U(t.table), U(t.key));
-        return QStringLiteral("(SELECT %1 FROM %2 t LEFT JOIN tv_conform_look l ON l.k = t.%3)").arg(out.join(QStringLiteral(", ")), U(t.table), U(t.key));
-    }
-
-    // Receipts whose book and number would become another receipt's (or another's would become
-    // theirs): tv_conform_held.
-    void holdTakenPairs(const QList<const ConformColumn*>& columns) {
-        const ConformColumn* book = nullptr;
-        const ConformColumn* number = nullptr;
-        for (const ConformColumn* c : columns) {
-            if (qstrcmp(c->column, kPairBook) == 0) book = c;
-            if (qstrcmp(c->column, kPairNumber) == 0) number = c;
-        }
-        const QString held = db_.dialect().tempTable(QStringLiteral("tv_conform_held"));
-        db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(held));
-        const auto becomes = [&](const ConformColumn* c) {
-            const QString x = QStringLiteral("t.") + U(c->column);
-            QString e = QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(f_.needs(*c, x, true), f_.fix(*c, x, true), x);
-            if (c->kind == Kind::Code) e = QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(f_.twoCodes(*c, x, true), x, e);
-            return e;
+    // The register's codes: each brought by its notation where no other code is the one it
+    // becomes; the codes in form are a table for the cheap test of the columns that refer to
+    // them.
+    void bringRegister(const StoredRegisterInfo& info) {
+        struct Stored {
+            const StoredColumn* column;
+            QString code;
         };
-        db_.exec(QStringLiteral("CREATE TEMP TABLE tv_conform_held AS SELECT t.ID AS k, %1 AS b, %2 AS n FROM 票据 t "
-                                "WHERE t.ID IN (SELECT k FROM tv_conform_rows)")
-                     .arg(becomes(book), becomes(number)));
-        db_.exec(QStringLiteral("CREATE INDEX ix_tv_conform_held ON tv_conform_held (b, n)"));
-        db_.exec(QStringLiteral("DELETE FROM tv_conform_held WHERE NOT EXISTS (SELECT 1 FROM 票据 o WHERE %1 = %2 AND %3 = %4 AND o.ID <> tv_conform_held.k "
-                                "AND o.ID NOT IN (SELECT k FROM tv_conform_rows)) AND NOT EXISTS (SELECT 1 FROM tv_conform_held q "
-                                "WHERE q.b = tv_conform_held.b AND q.n = tv_conform_held.n AND q.k <> tv_conform_held.k)")
-                     .arg(f_.bytes(QStringLiteral("o.入库单编号")), QStringLiteral("tv_conform_held.b"), f_.bytes(QStringLiteral("o.票据编号")),
-                          QStringLiteral("tv_conform_held.n")));
-    }
-
-    // The amounts of column `amount` whose rounding would change a closed period's total are
-    // left (w<amount> of the look).
-    void holdClosedPeriods(const ConformTable& t, const QList<const ConformColumn*>& columns, const QStringList& present, qsizetype amount) {
-        const QString closed = db_.dialect().tempTable(QStringLiteral("tv_conform_closed"));
-        db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(closed));
-        if (!t.office || !db_.tableExists(QStringLiteral("封帐"))) return;
-        const ConformColumn& c = *columns[amount];
-        const QString office = U(t.office).arg(QStringLiteral("a")), month = U(t.month).arg(QStringLiteral("a"));
-        const QString x = QStringLiteral("a.") + U(c.column);
-        const QString looked = broughtRows(t, columns, present, amount, true);
-        const QString isClosed = QStringLiteral("EXISTS (SELECT 1 FROM 封帐 f WHERE %1 = %2 AND %3 >= %4)")
-                                     .arg(f_.bytes(QStringLiteral("f.管理处")), office, f_.bytes(QStringLiteral("f.封帐年月")), month);
-        struct Period {
-            QVariant office, month;
-            Money delta;
-        };
-        QList<Period> periods;
-        QSqlQuery q = db_.exec(QStringLiteral("SELECT %1, %2, SUM(%3 - %4) FROM %5 a WHERE a.tv_conform_looked IS NOT NULL AND %6 GROUP BY %1, %2")
-                                   .arg(office, month, f_.amountFix(x), x, looked, isClosed));
-        while (q.next()) periods.append({q.value(0), q.value(1), Money::FromVariant(q.value(2))});
-        q.finish();
-        if (periods.isEmpty()) return;
-        db_.exec(db_.dialect().fill(QStringLiteral("CREATE TEMP TABLE tv_conform_closed (o TEXT, m TEXT, total NUMERIC(19,4))")));
-        db_.exec(QStringLiteral("INSERT INTO tv_conform_closed (o, m) SELECT DISTINCT %1, %2 FROM %3 a WHERE a.tv_conform_looked IS NOT NULL AND %4")
-                     .arg(office, month, looked, isClosed));
-        // The periods' totals as stored, in one pass.
-        QSqlQuery sums = db_.exec(QStringLiteral("SELECT c.o, c.m, SUM(%1) FROM %2 a JOIN tv_conform_closed c ON %3 = c.o AND %4 = c.m GROUP BY c.o, c.m")
-                                      .arg(x, broughtRows(t, columns, present, amount, false), f_.bytes(office), f_.bytes(month)));
-        QList<std::pair<QVariant, QVariant>> changes;
-        while (sums.next())
-            for (const Period& p : periods)
-                if (p.office.toString() == sums.value(0).toString() && p.month.toString() == sums.value(1).toString()) {
-                    const Money total = Money::FromVariant(sums.value(2));
-                    if (total.RoundTo(2) == total + p.delta) changes.append({p.office, p.month});
+        QList<Stored> stored;
+        for (const StoredRegisterSource& s : info.sources) {
+            const QString table = U(s.table), column = U(s.code);
+            if (!db_.tableExists(table) || !HasColumn(db_.tableColumns(table), column)) continue;
+            const StoredColumn* c = FindStoredColumn(table, column);
+            QSqlQuery q = db_.exec(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL").arg(column, table));
+            while (q.next()) stored.append({c, q.value(0).toString()});
+        }
+        QHash<QString, QStringList> byFinal;  // what each code becomes -> the codes that become it
+        QHash<QString, CleanedText> cleaned;
+        for (const Stored& s : stored) {
+            const CleanedText c = CleanStoredText(s.code);
+            cleaned.insert(s.code, c);
+            const QString final = c.text.isEmpty() ? s.code : c.text;
+            if (!byFinal[final].contains(s.code)) byFinal[final] << s.code;
+        }
+        for (const QString& f : info.fixed)
+            if (!byFinal[f].contains(f)) byFinal[f] << f;
+        QHash<QString, QString> renamed;
+        QStringList codes;
+        QHash<QString, FormCheck> checks;
+        for (auto it = byFinal.constBegin(); it != byFinal.constEnd(); ++it) {
+            for (const QString& code : it.value()) {
+                if (code == it.key()) {
+                    codes << code;
+                    continue;
                 }
-        sums.finish();
-        for (const auto& [o, m] : changes) db_.exec(QStringLiteral("DELETE FROM tv_conform_closed WHERE o = ? AND m = ?"), {o, m});
-        if (!db_.exists(QStringLiteral("SELECT 1 FROM tv_conform_closed"))) return;
-        db_.exec(QStringLiteral("UPDATE tv_conform_look SET w%1 = '%2' WHERE o%1 IS NOT NULL AND k IN (SELECT a.%3 FROM %4 a WHERE EXISTS "
-                                "(SELECT 1 FROM tv_conform_closed c WHERE c.o = %5 AND c.m = %6))")
-                     .arg(QString::number(amount), kClosedTotal, U(t.key), looked, f_.bytes(office), f_.bytes(month)));
+                if (it.value().size() > 1) {
+                    codes << code;  // left: another code is the one it would become
+                    FormCheck f;
+                    f.outcome = FormOutcome::Left;
+                    f.why = kConformWhyRegisterTaken;
+                    checks.insert(code, f);
+                    continue;
+                }
+                renamed.insert(code, it.key());
+                codes << it.key();
+                const CleanedText& c = cleaned[code];
+                QStringList rules;
+                if (c.invisible) rules << kRuleInvisible;
+                if (c.fullWidth) rules << kRuleFullWidth;
+                if (c.padding) rules << kRulePadding;
+                FormCheck f;
+                f.outcome = FormOutcome::Brought;
+                f.value = it.key();
+                f.notation = true;
+                f.rule = rules.join(QStringLiteral("、"));
+                checks.insert(code, f);
+            }
+        }
+        codes_[int(info.reg)] = RegisterCodes(codes, renamed, info.reg);
+        // The table of the codes in form, for the cheap test.
+        const QString table = QStringLiteral("tv_conform_reg_%1").arg(U(info.slug));
+        temp(table);
+        db_.exec(db_.dialect().fill(QStringLiteral("CREATE TEMP TABLE %1 (code TEXT)").arg(table)));
+        QStringList inForm = codes;
+        inForm.removeDuplicates();
+        QJsonArray rows;
+        for (const QString& c : inForm) rows.append(QJsonArray{c});
+        insertJson(table, {QStringLiteral("code")}, {}, rows);
+        db_.exec(QStringLiteral("CREATE INDEX ix_%1 ON %1 (code)").arg(table));
+        // The register's own columns: their map.
+        for (const StoredRegisterSource& s : info.sources) {
+            const QString t = U(s.table), column = U(s.code);
+            const StoredColumn* c = FindStoredColumn(t, column);
+            if (!c || !db_.tableExists(t) || !HasColumn(db_.tableColumns(t), column)) continue;
+            QVariantList values;
+            for (const Stored& st : stored)
+                if (st.column == c) values << st.code;
+            makeMap(*c, values, [&](const QVariant& v) { return checks.value(v.toString()); });
+        }
     }
 
-    // The record of each value brought or left, a column at a time; then each row changed once.
-    void apply(const ConformTable& t, const QList<const ConformColumn*>& columns) {
-        const QString table = U(t.table), key = U(t.key);
-        QStringList counts;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            counts << QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN 1 ELSE 0 END), 0)").arg(done(i))
-                   << QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN 1 ELSE 0 END), 0)").arg(leftAlone(i));
-        QList<qint64> brought, left;
-        {
-            QSqlQuery q = db_.exec(QStringLiteral("SELECT %1 FROM tv_conform_look").arg(counts.join(QStringLiteral(", "))));
-            q.next();
-            for (qsizetype i = 0; i < columns.size(); ++i) {
-                brought << q.value(int(2 * i)).toLongLong();
-                left << q.value(int(2 * i + 1)).toLongLong();
+    // The map of each described column of `t` that is not a register's own.
+    void mapTable(const StoredTable& t) {
+        const QString table = U(t.table);
+        if (!db_.tableExists(table)) return;
+        if (t.key && !HasColumn(db_.tableColumns(table), U(t.key))) return;
+        tables_ << table;
+        const QStringList present = db_.tableColumns(table);
+        for (const StoredColumn* c : StoredColumnsOf(table)) {
+            if (!HasColumn(present, U(c->column)) || ConformIsRegisterSource(*c)) continue;
+            const QString x = QStringLiteral("t.") + U(c->column);
+            const QString codes = c->form == StoredForm::Code ? QStringLiteral("tv_conform_reg_%1").arg(U(StoredRegisterOf(c->reg).slug)) : QString();
+            const bool amount = c->form == StoredForm::Amount;
+            const QString value = pg_ && amount ? QStringLiteral("CAST(%1 AS TEXT)").arg(x) : x;
+            const RegisterCodes* registered = c->form == StoredForm::Code ? &codes_[int(c->reg)] : nullptr;
+            // The distinct values alone are held (a streamed read: no rows kept by the driver).
+            QVariantList values;
+            {
+                StreamedQuery q = db_.execStreamed(QStringLiteral("SELECT DISTINCT %1 FROM %2 t WHERE %3").arg(value, table, ConformMayBeOutOfForm(pg_, *c, x, codes)));
+                while (q.next()) values << q.value(0);
+            }
+            makeMap(*c, values, [&](const QVariant& v) {
+                return CheckStoredForm(c->form, pg_ && amount ? QVariant::fromValue(Money::Parse(v.toString())) : v, registered);
+            });
+        }
+    }
+
+    // Rows into a temp table through one JSON text a batch (a statement binds a bounded number
+    // of values). `types`: the type PostgreSQL casts each column's text to (empty: text).
+    void insertJson(const QString& table, const QStringList& columns, const QStringList& types, const QJsonArray& rows) {
+        constexpr int kBatch = 4000;
+        QStringList values;
+        for (int i = 0; i < columns.size(); ++i) {
+            if (pg_) values << (types.value(i).isEmpty() ? QStringLiteral("j->>%1").arg(i) : QStringLiteral("CAST(j->>%1 AS %2)").arg(i).arg(types.value(i)));
+            else values << QStringLiteral("json_extract(j.value, '$[%1]')").arg(i);
+        }
+        const QString sql = pg_ ? QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM json_array_elements(CAST(? AS json)) j")
+                                : QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM json_each(?) j");
+        const QString insert = sql.arg(table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+        for (qsizetype at = 0; at < rows.size(); at += kBatch) {
+            QJsonArray batch;
+            for (qsizetype i = at; i < std::min<qsizetype>(rows.size(), at + kBatch); ++i) batch.append(rows[i]);
+            db_.exec(insert, {QString::fromUtf8(QJsonDocument(batch).toJson(QJsonDocument::Compact))});
+        }
+    }
+
+    static QJsonValue Json(const QVariant& v, bool pg) {
+        if (!v.isValid() || v.isNull()) return QJsonValue(QJsonValue::Null);
+        if (v.userType() == qMetaTypeId<Money>()) {
+            const Money m = v.value<Money>();
+            return pg ? QJsonValue(m.toString(4)) : QJsonValue(m.toDouble());
+        }
+        switch (v.typeId()) {
+        case QMetaType::Double: return QJsonValue(v.toDouble());
+        case QMetaType::Int:
+        case QMetaType::LongLong: return QJsonValue(v.toLongLong());
+        default: return QJsonValue(v.toString());
+        }
+    }
+
+    // The map of a column: each of `values` that `check` finds out of form, written a batch at a
+    // time (a company's distinct values out of form may be many).
+    void makeMap(const StoredColumn& c, const QVariantList& values, const std::function<FormCheck(const QVariant&)>& check) {
+        const QString table = U(c.table), column = U(c.column);
+        const bool amount = c.form == StoredForm::Amount;
+        const QStringList columns{QStringLiteral("o"), QStringLiteral("n"), QStringLiteral("kind"), QStringLiteral("rule"), QStringLiteral("why")};
+        const QStringList types{amount ? QStringLiteral("NUMERIC") : QString(), amount ? QStringLiteral("NUMERIC") : QString(), QStringLiteral("INTEGER")};
+        ConformColumnMap m;
+        m.column = &c;
+        QJsonArray rows;
+        const auto flush = [&] {
+            if (rows.isEmpty()) return;
+            if (m.name.isEmpty()) {
+                m.name = QStringLiteral("tv_conform_map_%1").arg(maps_.size() + 1);
+                temp(m.name);
+                // The map's values take the column's type (and on PostgreSQL its collation).
+                db_.exec(QStringLiteral("CREATE TEMP TABLE %1 AS SELECT t.%2 AS o, t.%2 AS n, CAST(NULL AS INTEGER) AS kind, CAST(NULL AS TEXT) AS rule, "
+                                        "CAST(NULL AS TEXT) AS why FROM %3 t WHERE 1 = 0")
+                             .arg(m.name, column, table));
+            }
+            insertJson(m.name, columns, types, rows);
+            rows = QJsonArray();
+        };
+        for (const QVariant& o : values) {
+            const FormCheck f = check(o);
+            if (f.inForm()) continue;
+            const int kind = f.left() ? kConformMapLeft : f.notation ? kConformMapNotation : kConformMapMoney;
+            rows.append(QJsonArray{Json(o, pg_), f.left() ? QJsonValue(QJsonValue::Null) : Json(f.value, pg_), kind,
+                                   f.left() ? FormHint(c.form) : f.rule, f.why});
+            ++m.entries;
+            if (rows.size() >= 4000) flush();
+        }
+        flush();
+        if (m.name.isEmpty()) return;
+        db_.exec(QStringLiteral("CREATE INDEX ix_%1 ON %1 (o)").arg(m.name));
+        if (pg_) db_.exec(QStringLiteral("ANALYZE %1").arg(m.name));
+        maps_.insert(table + u'.' + column, m);
+    }
+
+    // A receipt whose book and number, brought, would be another receipt's is left with both;
+    // each pair that refers to a receipt left so stays with it, and one that could now be of
+    // either of two receipts is left as well.
+    void holdPairs() {
+        const std::span<const StoredPair> pairs = StoredPairs();
+        const StoredPair& own = pairs[0];
+        const ConformColumnMap* book = mapOf(U(own.table), U(own.book));
+        const ConformColumnMap* number = mapOf(U(own.table), U(own.number));
+        if (!book && !number) return;
+        temp(QStringLiteral("tv_conform_pair"));
+        const QString bookJoin = book ? QStringLiteral("LEFT JOIN %1 mb ON mb.o = t.%2 AND mb.kind IN (1, 2)").arg(book->name, U(own.book)) : QString();
+        const QString numberJoin = number ? QStringLiteral("LEFT JOIN %1 mn ON mn.o = t.%2 AND mn.kind IN (1, 2)").arg(number->name, U(own.number)) : QString();
+        const QString b = book ? QStringLiteral("CASE WHEN mb.o IS NOT NULL THEN mb.n ELSE t.%1 END").arg(U(own.book)) : QStringLiteral("t.") + U(own.book);
+        const QString n = number ? QStringLiteral("CASE WHEN mn.o IS NOT NULL THEN mn.n ELSE t.%1 END").arg(U(own.number)) : QStringLiteral("t.") + U(own.number);
+        QStringList moved;
+        if (book) moved << QStringLiteral("mb.o IS NOT NULL");
+        if (number) moved << QStringLiteral("mn.o IS NOT NULL");
+        db_.exec(QStringLiteral("CREATE TEMP TABLE tv_conform_pair AS SELECT t.ID AS k, %1 AS ob, %2 AS onum, %3 AS b, %4 AS n, %3 AS wb, %4 AS wn, "
+                                "CASE WHEN %5 THEN 1 ELSE 0 END AS moved, 0 AS held FROM %6 t %7 %8")
+                     .arg(bytes(QStringLiteral("t.") + U(own.book)), bytes(QStringLiteral("t.") + U(own.number)), bytes(b), bytes(n),
+                          moved.join(QStringLiteral(" OR ")), U(own.table), bookJoin, numberJoin));
+        db_.exec(QStringLiteral("CREATE INDEX ix_tv_conform_pair ON tv_conform_pair (b, n)"));
+        db_.exec(QStringLiteral("CREATE INDEX ix_tv_conform_pair_old ON tv_conform_pair (ob, onum)"));
+        if (pg_) db_.exec(QStringLiteral("ANALYZE tv_conform_pair"));
+        temp(QStringLiteral("tv_conform_taken"));
+        db_.exec(db_.dialect().fill(QStringLiteral("CREATE TEMP TABLE tv_conform_taken (k BIGINT)")));
+        // Holding one receipt keeps its pair as it stands, which may meet another's: again
+        // until none.
+        for (;;) {
+            db_.exec(QStringLiteral("DELETE FROM tv_conform_taken"));
+            db_.exec(QStringLiteral("INSERT INTO tv_conform_taken (k) SELECT p.k FROM tv_conform_pair p WHERE p.moved = 1 AND EXISTS "
+                                    "(SELECT 1 FROM tv_conform_pair o WHERE o.k <> p.k AND o.b = p.b AND o.n = p.n)"));
+            if (!db_.exists(QStringLiteral("SELECT 1 FROM tv_conform_taken"))) break;
+            db_.exec(QStringLiteral("UPDATE tv_conform_pair SET held = 1, moved = 0, b = ob, n = onum WHERE k IN (SELECT k FROM tv_conform_taken)"));
+        }
+        for (const char* column : {own.book, own.number})
+            if (mapOf(U(own.table), U(column)))
+                db_.exec(QStringLiteral("INSERT INTO tv_conform_hold (tbl, col, k, why) SELECT ?, ?, k, ? FROM tv_conform_pair WHERE held = 1"),
+                         {U(own.table), U(column), kConformWhyPairTaken});
+        if (!db_.exists(QStringLiteral("SELECT 1 FROM tv_conform_pair WHERE held = 1"))) return;
+        // The pairs that refer to receipts.
+        for (size_t i = 1; i < pairs.size(); ++i) {
+            const StoredPair& p = pairs[i];
+            const StoredTable* t = FindStoredTable(U(p.table));
+            const ConformColumnMap* rb = mapOf(U(p.table), U(p.book));
+            const ConformColumnMap* rn = mapOf(U(p.table), U(p.number));
+            if (!t || !t->key || (!rb && !rn)) continue;
+            const QString ob = QStringLiteral("t.") + U(p.book), on = QStringLiteral("t.") + U(p.number);
+            const QString nb = rb ? QStringLiteral("CASE WHEN rb.o IS NOT NULL THEN rb.n ELSE %1 END").arg(ob) : ob;
+            const QString nn = rn ? QStringLiteral("CASE WHEN rn.o IS NOT NULL THEN rn.n ELSE %1 END").arg(on) : on;
+            QStringList joins, moves;
+            if (rb) {
+                joins << QStringLiteral("LEFT JOIN %1 rb ON rb.o = %2 AND rb.kind IN (1, 2)").arg(rb->name, ob);
+                moves << QStringLiteral("rb.o IS NOT NULL");
+            }
+            if (rn) {
+                joins << QStringLiteral("LEFT JOIN %1 rn ON rn.o = %2 AND rn.kind IN (1, 2)").arg(rn->name, on);
+                moves << QStringLiteral("rn.o IS NOT NULL");
+            }
+            const QString ofHeld = QStringLiteral("EXISTS (SELECT 1 FROM tv_conform_pair h WHERE h.held = 1 AND h.ob = %1 AND h.onum = %2)").arg(bytes(ob), bytes(on));
+            const QString contested = QStringLiteral("(EXISTS (SELECT 1 FROM tv_conform_pair h WHERE h.held = 1 AND h.wb = %1 AND h.wn = %2) AND NOT EXISTS "
+                                                     "(SELECT 1 FROM tv_conform_pair h WHERE h.ob = %3 AND h.onum = %4))")
+                                          .arg(bytes(nb), bytes(nn), bytes(ob), bytes(on));
+            for (const char* column : {p.book, p.number}) {
+                if (!mapOf(U(p.table), U(column))) continue;
+                db_.exec(QStringLiteral("INSERT INTO tv_conform_hold (tbl, col, k, why) SELECT ?, ?, t.%1, CASE WHEN %2 THEN ? ELSE ? END FROM %3 t %4 "
+                                        "WHERE (%5) AND (%2 OR %6)")
+                             .arg(U(t->key), ofHeld, U(p.table), joins.join(u' '), moves.join(QStringLiteral(" OR ")), contested),
+                         {U(p.table), U(column), kConformWhyHeldReceipt, kConformWhyTwoReceipts});
             }
         }
-        QStringList sets, changed;
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            if (brought[i] + left[i] == 0) continue;
-            db_.exec(QStringLiteral("INSERT INTO tv_conform_log (整理时间, 数据表, 主键, 列, 原值, 新值, 结果) "
-                                    "SELECT ?, ?, CAST(k AS TEXT), ?, CAST(o%1 AS TEXT), CASE WHEN w%1 IS NULL THEN CAST(n%1 AS TEXT) END, COALESCE(w%1, ?) "
-                                    "FROM tv_conform_look WHERE %2 OR %3 ORDER BY k")
-                         .arg(QString::number(i), done(i), leftAlone(i)),
-                     {run_.time, table, U(columns[i]->column), kConformDone});
-            run_.changed += int(brought[i]);
-            run_.left += int(left[i]);
-            if (brought[i] == 0) continue;
-            const QString column = U(columns[i]->column), at = QString::number(i);
-            // SQLite writes every index of a column set, changed or not: there a column at a time,
-            // over its own rows. PostgreSQL writes a new version of a row, with every index: there
-            // each row once.
-            if (!f_.pg()) {
-                db_.exec(QStringLiteral("UPDATE %1 SET %2 = (SELECT l.n%3 FROM tv_conform_look l WHERE l.k = %1.%4) WHERE %4 IN (SELECT k FROM "
-                                        "tv_conform_look WHERE %5)")
-                             .arg(table, column, at, key, done(i)));
+    }
+
+    // Rows that a unique key would find twice once brought are left with the columns brought.
+    void holdUnique(const ConformUniqueKey& u) {
+        const QString table = U(u.table);
+        if (!tables_.contains(table)) return;
+        const QStringList present = db_.tableColumns(table);
+        QStringList finals, moves, joins, described;
+        int i = 0;
+        for (const char* part : u.parts) {
+            const QString name = U(part);
+            const bool column = !name.contains(u'(');
+            if (column && !HasColumn(present, name)) return;
+            const ConformColumnMap* m = column ? mapOf(table, name) : nullptr;
+            if (!m) {
+                finals << QStringLiteral("%1 AS f%2").arg(column ? QStringLiteral("t.") + name : name).arg(i++);
                 continue;
             }
-            sets << QStringLiteral("%1 = CASE WHEN %2 THEN l.n%3 ELSE %4.%1 END").arg(column, done(i, QStringLiteral("l")), at, table);
-            changed << done(i, QStringLiteral("l"));
+            const QString alias = QStringLiteral("m%1").arg(i);
+            joins << QStringLiteral("LEFT JOIN %1 %2 ON %2.o = t.%3 AND %2.kind IN (1, 2) AND NOT EXISTS (SELECT 1 FROM tv_conform_hold h WHERE h.tbl = '%4' "
+                                    "AND h.col = '%3' AND h.k = t.%5)")
+                         .arg(m->name, alias, name, table, U(u.key));
+            finals << QStringLiteral("CASE WHEN %1.o IS NOT NULL THEN %1.n ELSE t.%2 END AS f%3").arg(alias, name).arg(i);
+            moves << QStringLiteral("%1.o IS NOT NULL").arg(alias);
+            described << name;
+            ++i;
         }
-        if (sets.isEmpty()) return;
-        const QString any = changed.join(QStringLiteral(" OR "));
+        if (moves.isEmpty()) return;
+        temp(QStringLiteral("tv_conform_unique"));
+        db_.exec(QStringLiteral("CREATE TEMP TABLE tv_conform_unique AS SELECT t.%1 AS k, %2, CASE WHEN %3 THEN 1 ELSE 0 END AS moved FROM %4 t %5 WHERE %6")
+                     .arg(U(u.key), finals.join(QStringLiteral(", ")), moves.join(QStringLiteral(" OR ")), table, joins.join(u' '), U(u.where)));
+        QStringList equal, parts, whole;
+        for (int f = 0; f < i; ++f) {
+            equal << QStringLiteral("d.f%1 = p.f%1").arg(f);
+            parts << QStringLiteral("f%1").arg(f);
+            whole << QStringLiteral("f%1 IS NOT NULL").arg(f);  // a Null in the key is never the same row's
+        }
+        temp(QStringLiteral("tv_conform_taken"));
+        db_.exec(db_.dialect().fill(QStringLiteral("CREATE TEMP TABLE tv_conform_taken (k BIGINT)")));
+        QStringList reset;
+        for (int f = 0; f < int(u.parts.size()); ++f) {
+            const QString name = U(u.parts[size_t(f)]);
+            if (described.contains(name)) reset << QStringLiteral("f%1 = (SELECT t.%2 FROM %3 t WHERE t.%4 = tv_conform_unique.k)").arg(f).arg(name, table, U(u.key));
+        }
+        for (;;) {
+            db_.exec(QStringLiteral("DELETE FROM tv_conform_taken"));
+            db_.exec(QStringLiteral("INSERT INTO tv_conform_taken (k) SELECT p.k FROM tv_conform_unique p JOIN (SELECT %1 FROM tv_conform_unique "
+                                    "WHERE %2 GROUP BY %1 HAVING COUNT(*) > 1) d ON %3 WHERE p.moved = 1")
+                         .arg(parts.join(QStringLiteral(", ")), whole.join(QStringLiteral(" AND ")), equal.join(QStringLiteral(" AND "))));
+            if (!db_.exists(QStringLiteral("SELECT 1 FROM tv_conform_taken"))) break;
+            for (const QString& name : described)
+                db_.exec(QStringLiteral("INSERT INTO tv_conform_hold (tbl, col, k, why) SELECT ?, ?, k, ? FROM tv_conform_taken"), {table, name, kConformWhyRowTaken});
+            db_.exec(QStringLiteral("UPDATE tv_conform_unique SET moved = 0, %1 WHERE k IN (SELECT k FROM tv_conform_taken)").arg(reset.join(QStringLiteral(", "))));
+        }
+    }
+
+    // A column's map beside its table, the table read first (SQLite's planner knows nothing of a
+    // temp table's rows; the map is looked up by its index on o).
+    QString mapJoin(const QString& map) const { return (pg_ ? QStringLiteral("JOIN %1 m ON TRUE") : QStringLiteral("CROSS JOIN %1 m")).arg(map); }
+
+    QString holdJoin(const StoredTable& t, const QString& column, const QString& alias) const {
+        if (!t.key) return QString();
+        return QStringLiteral("LEFT JOIN tv_conform_hold %1 ON %1.tbl = '%2' AND %1.col = '%3' AND %1.k = t.%4").arg(alias, U(t.table), column, U(t.key));
+    }
+
+    // The record of each column's values: a row for each change that could move money and each
+    // value left; the changes of notation counted by rule, with the keys they cover.
+    void record(const StoredTable& t) {
+        const QString table = U(t.table);
+        for (const StoredColumn* c : StoredColumnsOf(table)) {
+            ConformColumnMap* m = maps_.contains(table + u'.' + U(c->column)) ? &maps_[table + u'.' + U(c->column)] : nullptr;
+            if (!m) continue;
+            const QString column = U(c->column);
+            const QString hold = holdJoin(t, column, QStringLiteral("h"));
+            const QString held = t.key ? QStringLiteral("h.k IS NOT NULL") : QStringLiteral("1 = 0");
+            db_.exec(QStringLiteral("INSERT INTO tv_conform_log (整理时间, 数据表, 主键, 列, 原值, 新值, 结果, 规则) "
+                                    "SELECT ?, ?, %1, ?, CAST(t.%2 AS TEXT), CASE WHEN m.kind = 3 OR %3 THEN NULL ELSE CAST(m.n AS TEXT) END, "
+                                    "CASE WHEN m.kind = 3 THEN ? || m.why WHEN %3 THEN ? || %4 ELSE ? END, m.rule "
+                                    "FROM %5 t %6 %7 WHERE %8 AND (m.kind IN (2, 3) OR %3)")
+                         .arg(keyText(t, QStringLiteral("t")), column, held, t.key ? QStringLiteral("h.why") : QStringLiteral("''"), table,
+                              mapJoin(m->name), hold, QStringLiteral("m.o = t.") + column),
+                     {run_.time, table, column, kConformLeftPrefix, kConformLeftPrefix, kConformDone});
+            const qint64 logged = db_.lastAffected();
+            // The left and held values of this column.
+            const qint64 left = db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_conform_log WHERE 整理时间 = ? AND 数据表 = ? AND 列 = ? AND 结果 <> ?"),
+                                           {run_.time, table, column, kConformDone})
+                                    .toLongLong();
+            m->left = left;
+            qint64 brought = logged - left;
+            brought += countNotation(t, *m, hold, held);
+            m->brought = brought;
+            run_.changed += int(brought);
+            run_.left += int(left);
+        }
+    }
+
+    // The notation changes of a column, by rule: the keys as ranges ("1-2000,2005"), a row of
+    // tv_conform_counts for every 30,000 characters or so of them (a workbook's cell holds 32,767).
+    qint64 countNotation(const StoredTable& t, const ConformColumnMap& m, const QString& hold, const QString& held) {
+        const QString table = U(t.table), column = U(m.column->column);
+        const QString key = keyNumber(t, QStringLiteral("t"));
+        const QString from = QStringLiteral("FROM %1 t %2 %3 WHERE m.o = t.%4 AND m.kind = 1 AND NOT (%5)").arg(table, mapJoin(m.name), hold, column, held);
+        qint64 total = 0;
+        if (key.isEmpty()) {
+            QSqlQuery q = db_.exec(QStringLiteral("SELECT m.rule, COUNT(*) %1 GROUP BY m.rule ORDER BY m.rule").arg(from));
+            QList<std::pair<QString, qint64>> rows;
+            while (q.next()) rows.append({q.value(0).toString(), q.value(1).toLongLong()});
+            q.finish();
+            for (const auto& [rule, n] : rows) {
+                addCount(table, column, rule, n, QString());
+                total += n;
+            }
+            return total;
+        }
+        constexpr int kCellText = 30000;
+        if (!pg_) return countNotationByRow(t, m, from, key, kCellText);
+        StreamedQuery q = db_.execStreamed(
+            QStringLiteral("SELECT rule, MIN(k), MAX(k), COUNT(*) FROM (SELECT m.rule AS rule, %1 AS k, %1 - ROW_NUMBER() OVER (PARTITION BY m.rule ORDER BY %1) AS g %2) x "
+                           "GROUP BY rule, g ORDER BY rule, MIN(k)")
+                .arg(key, from));
+        struct Pending {
+            QString rule, keys;
+            qint64 count = 0;
+        } p;
+        QList<Pending> done;
+        while (q.next()) {
+            const QString rule = q.value(0).toString();
+            const qint64 lo = q.value(1).toLongLong(), hi = q.value(2).toLongLong(), n = q.value(3).toLongLong();
+            if (p.count > 0 && (rule != p.rule || p.keys.size() > kCellText)) {
+                done << p;
+                p = {};
+            }
+            p.rule = rule;
+            if (!p.keys.isEmpty()) p.keys += u',';
+            p.keys += lo == hi ? QString::number(lo) : QStringLiteral("%1-%2").arg(lo).arg(hi);
+            p.count += n;
+            total += n;
+        }
+        if (p.count > 0) done << p;
+        for (const Pending& d : done) addCount(table, column, d.rule, d.count, d.keys);
+        return total;
+    }
+
+    // SQLite: the keys in their order, their ranges made here (a window over the rows costs a
+    // sort of them).
+    qint64 countNotationByRow(const StoredTable& t, const ConformColumnMap& m, const QString& from, const QString& key, int cellText) {
+        struct Pending {
+            qint64 lo = 0, hi = -1, count = 0;
+            QString keys;
+        };
+        QHash<QString, Pending> pending;
+        QList<std::tuple<QString, qint64, QString>> done;  // rule, count, keys
+        const auto close = [](Pending& p) {
+            if (p.hi < p.lo) return;
+            if (!p.keys.isEmpty()) p.keys += u',';
+            p.keys += p.lo == p.hi ? QString::number(p.lo) : QStringLiteral("%1-%2").arg(p.lo).arg(p.hi);
+        };
+        qint64 total = 0;
+        {
+            StreamedQuery q = db_.execStreamed(QStringLiteral("SELECT %1, m.rule %2 ORDER BY %1").arg(key, from));
+            while (q.next()) {
+                const qint64 k = q.value(0).toLongLong();
+                const QString rule = q.value(1).toString();
+                Pending& p = pending[rule];
+                ++total;
+                if (p.hi >= p.lo && k == p.hi + 1) {
+                    p.hi = k;
+                    ++p.count;
+                    continue;
+                }
+                close(p);
+                if (p.keys.size() > cellText) {
+                    done.append({rule, p.count, p.keys});
+                    p = {};
+                }
+                p.lo = p.hi = k;
+                ++p.count;
+            }
+        }
+        QStringList rules = pending.keys();
+        rules.sort();
+        for (const QString& rule : rules) {
+            Pending& p = pending[rule];
+            close(p);
+            done.append({rule, p.count, p.keys});
+        }
+        for (const auto& [rule, n, keys] : done) addCount(U(t.table), U(m.column->column), rule, n, keys);
+        return total;
+    }
+
+    void addCount(const QString& table, const QString& column, const QString& rule, qint64 n, const QString& keys) {
+        db_.exec(QStringLiteral("INSERT INTO tv_conform_counts (整理时间, 数据表, 列, 规则, 个数, 主键) VALUES (?, ?, ?, ?, ?, ?)"),
+                 {run_.time, table, column, rule, n, keys.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(keys)});
+    }
+
+    // The values brought written, each row once on PostgreSQL (a new version of a row per
+    // update), a column at a time on SQLite (which writes every index of a column it sets).
+    void apply(const StoredTable& t) {
+        const QString table = U(t.table);
+        QList<const ConformColumnMap*> changing;
+        for (const StoredColumn* c : StoredColumnsOf(table))
+            if (const ConformColumnMap* m = mapOf(table, U(c->column)); m && m->brought > 0) changing << m;
+        if (changing.isEmpty()) return;
+        if (!pg_ && changing.size() > 1) {
+            applySqlite(t, changing);
+            return;
+        }
+        if (!pg_ || !t.key || changing.size() == 1) {
+            for (const ConformColumnMap* m : changing) {
+                const QString column = U(m->column->column);
+                const QString notHeld = t.key ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM tv_conform_hold h WHERE h.tbl = '%1' AND h.col = '%2' AND h.k = %3.%4)")
+                                                    .arg(table, column, table, U(t.key))
+                                              : QString();
+                if (pg_)
+                    db_.exec(QStringLiteral("UPDATE %1 SET %2 = m.n FROM %3 m WHERE m.o = %1.%2 AND m.kind IN (1, 2)%4").arg(table, column, m->name, notHeld));
+                else
+                    db_.exec(QStringLiteral("UPDATE %1 SET %2 = (SELECT m.n FROM %3 m WHERE m.o = %1.%2) WHERE %2 IN (SELECT o FROM %3 WHERE kind IN (1, 2))%4")
+                                 .arg(table, column, m->name, notHeld));
+            }
+            return;
+        }
+        // PostgreSQL: the rows to change with their new values, then one update of each.
+        temp(QStringLiteral("tv_conform_rows"));
+        QStringList selects{QStringLiteral("t.%1 AS k").arg(U(t.key))}, joins, any, sets;
+        for (qsizetype i = 0; i < changing.size(); ++i) {
+            const QString column = U(changing[i]->column->column), at = QString::number(i);
+            joins << QStringLiteral("LEFT JOIN %1 m%2 ON m%2.o = t.%3 AND m%2.kind IN (1, 2) AND NOT EXISTS (SELECT 1 FROM tv_conform_hold h "
+                                    "WHERE h.tbl = '%4' AND h.col = '%3' AND h.k = t.%5)")
+                         .arg(changing[i]->name, at, column, table, U(t.key));
+            selects << QStringLiteral("m%1.n AS n%1, m%1.o IS NOT NULL AS s%1").arg(at);
+            any << QStringLiteral("m%1.o IS NOT NULL").arg(at);
+            sets << QStringLiteral("%1 = CASE WHEN x.s%2 THEN x.n%2 ELSE %3.%1 END").arg(column, at, table);
+        }
+        db_.exec(QStringLiteral("CREATE TEMP TABLE tv_conform_rows AS SELECT %1 FROM %2 t %3 WHERE %4")
+                     .arg(selects.join(QStringLiteral(", ")), table, joins.join(u' '), any.join(QStringLiteral(" OR "))));
         // A new version of one row in twenty or more: the table's plain indexes are built anew
         // after it (a sorted build), not written a row at a time.
         QStringList indexes;
         const double rows = db_.scalar(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass(?)"), {table.toLower()}).toDouble();
-        if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_conform_look l WHERE %1").arg(any)).toDouble() * 20 >= rows) {
+        if (db_.scalar(QStringLiteral("SELECT COUNT(*) FROM tv_conform_rows")).toDouble() * 20 >= rows) {
             QStringList names;
             QSqlQuery q = db_.exec(QStringLiteral("SELECT i.indexrelid::regclass::text, pg_get_indexdef(i.indexrelid) FROM pg_index i "
                                                   "WHERE i.indrelid = to_regclass(?) AND NOT i.indisunique AND NOT i.indisprimary "
@@ -626,63 +657,175 @@ private:
             q.finish();
             for (const QString& name : names) db_.exec(QStringLiteral("DROP INDEX %1").arg(name));
         }
-        db_.exec(QStringLiteral("UPDATE %1 SET %2 FROM tv_conform_look l WHERE l.k = %1.%3 AND (%4)").arg(table, sets.join(QStringLiteral(", ")), key, any));
+        db_.exec(QStringLiteral("UPDATE %1 SET %2 FROM tv_conform_rows x WHERE %1.%3 = x.k").arg(table, sets.join(QStringLiteral(", ")), U(t.key)));
         for (const QString& index : indexes) db_.exec(index);
     }
 
+    // SQLite: one update of the table that writes each row once, its values looked up in their
+    // columns' maps; a table of which a twentieth or more changes has its plain indexes built
+    // anew after it (a sorted build), not written a row at a time.
+    void applySqlite(const StoredTable& t, const QList<const ConformColumnMap*>& changing) {
+        const QString table = U(t.table);
+        QStringList sets, any;
+        qint64 most = 0;
+        for (const ConformColumnMap* m : changing) {
+            const QString column = U(m->column->column);
+            const QString brought = QStringLiteral("%1 IN (SELECT o FROM %2 WHERE kind IN (1, 2))").arg(column, m->name);
+            const QString notHeld = t.key ? QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM tv_conform_hold h WHERE h.tbl = '%1' AND h.col = '%2' AND h.k = %1.%3)")
+                                                .arg(table, column, U(t.key))
+                                          : QString();
+            sets << QStringLiteral("%1 = CASE WHEN %2%3 THEN (SELECT m.n FROM %4 m WHERE m.o = %1) ELSE %1 END").arg(column, brought, notHeld, m->name);
+            any << brought;
+            most = std::max(most, m->brought);
+        }
+        QStringList indexes;
+        if (most * 20 >= db_.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong()) {
+            QStringList names;
+            QSqlQuery q = db_.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL "
+                                                  "AND sql NOT LIKE 'CREATE UNIQUE%'"),
+                                   {table});
+            while (q.next()) {
+                names << q.value(0).toString();
+                indexes << q.value(1).toString();
+            }
+            q.finish();
+            for (const QString& name : names) db_.exec(QStringLiteral("DROP INDEX \"%1\"").arg(name));
+        }
+        db_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), any.join(QStringLiteral(" OR "))));
+        for (const QString& index : indexes) db_.exec(index);
+    }
+
+    // An amount brought in a period its office or department has closed changes the period's
+    // total by what the rounding gives: its rule says so.
+    void markClosedPeriods() {
+        if (!db_.tableExists(QStringLiteral("封帐"))) return;
+        const QStringList closed = db_.tableColumns(QStringLiteral("封帐"));
+        if (!HasColumn(closed, QStringLiteral("管理处")) || !HasColumn(closed, QStringLiteral("封帐年月"))) return;
+        // The closed period of a row as its values stand brought: by office and month, or by the
+        // receipt's department and collection day.
+        struct Closing {
+            const char* table;
+            const char* closed;  // over the row r
+        };
+        const QString receiptClosed = QStringLiteral(
+            "EXISTS (SELECT 1 FROM 封帐 f WHERE (f.管理处 = p.管理处 AND f.封帐年月 >= replace(substr(p.收款日期, 1, 7), '-', '')) OR "
+            "(f.职能部门代号 = p.开票部门编号 AND f.封帐日期 >= substr(p.收款日期, 1, 10)))");
+        const Closing closings[] = {
+            {"WYZJ", "EXISTS (SELECT 1 FROM 封帐 f WHERE f.管理处 = r.GYD AND f.封帐年月 >= r.ZJ_CNY)"},
+            {"票据", nullptr},
+            {"票据开票数据", nullptr},
+        };
+        const QString key = pg_ ? QStringLiteral("CAST(tv_conform_log.主键 AS BIGINT)") : QStringLiteral("CAST(tv_conform_log.主键 AS INTEGER)");
+        for (const Closing& c : closings) {
+            if (!tables_.contains(U(c.table))) continue;
+            bool amounts = false;
+            for (const StoredColumn* col : StoredColumnsOf(U(c.table)))
+                if (col->form == StoredForm::Amount && mapOf(U(c.table), U(col->column))) amounts = true;
+            if (!amounts) continue;
+            QString row;
+            if (qstrcmp(c.table, "WYZJ") == 0) row = QStringLiteral("SELECT 1 FROM WYZJ r WHERE r.ZJ_ID = %1 AND %2").arg(key, U(c.closed));
+            else if (qstrcmp(c.table, "票据") == 0) row = QStringLiteral("SELECT 1 FROM 票据 p WHERE p.ID = %1 AND %2").arg(key, receiptClosed);
+            else row = QStringLiteral("SELECT 1 FROM 票据开票数据 l JOIN 票据 p ON p.ID = l.票据id WHERE l.ID = %1 AND %2").arg(key, receiptClosed);
+            db_.exec(QStringLiteral("UPDATE tv_conform_log SET 规则 = 规则 || ? WHERE 整理时间 = ? AND 数据表 = ? AND 结果 = ? AND 规则 LIKE ? AND EXISTS (%1)").arg(row),
+                     {kConformClosedRule, run_.time, U(c.table), kConformDone, QStringLiteral("%") + kRuleAmountFen + QStringLiteral("%")});
+        }
+    }
+
     Db& db_;
-    Forms f_;
+    bool pg_;
     ConformRun& run_;
+    QHash<int, RegisterCodes> codes_;
+    QHash<QString, ConformColumnMap> maps_;  // "table.column"
+    QStringList tables_, temps_;
 };
 
 // ---- The triggers --------------------------------------------------------------------------
 
-QString Quoted(const QString& s) {
-    QString q = s;
-    q.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + q + u'\'';
-}
-QString UnknownDateText(const ConformTable& t, const ConformColumn& c) {
-    return QStringLiteral("数据表“%1”的“%2”不是能识别的日期，应写作 YYYY-MM-DD。").arg(U(t.table), U(c.column));
-}
-QString TwoCodesText(const ConformTable& t, const ConformColumn& c) {
-    return QStringLiteral("数据表“%1”的“%2”与多个登记的代码相同，不能确定是哪一个，请写登记的代码。").arg(U(t.table), U(c.column));
+QString ReadSchemaFile(const QString& name) {
+    QFile f(QStringLiteral(":/schema/") + name);
+    if (!f.open(QIODevice::ReadOnly)) throw DbError(-2147217900, QStringLiteral("缺少数据库结构文件 %1").arg(name));
+    return QString::fromUtf8(f.readAll());
 }
 
-// What a trigger refuses of a value that needs a look (Kind::Date, Kind::Code), else empty.
-QString Refused(const Forms& f, const ConformColumn& c, const QString& x) {
-    if (c.kind == Kind::Date) return f.dateUnknown(x);
-    if (c.kind == Kind::Code) return f.twoCodes(c, x, false);
-    return {};
-}
-QString RefusalText(const ConformTable& t, const ConformColumn& c) {
-    return c.kind == Kind::Date ? UnknownDateText(t, c) : TwoCodesText(t, c);
+void MakeConformParts(Db& db) {
+    db.execScript(ReadSchemaFile(QStringLiteral("conform.sql")));
+    // A record of an earlier version names no rule.
+    if (!db.tableColumns(QStringLiteral("tv_conform_log")).contains(QStringLiteral("规则"), Qt::CaseInsensitive))
+        db.exec(db.dialect().fill(QStringLiteral("ALTER TABLE tv_conform_log ADD COLUMN 规则 TEXT")));
+    if (db.dialect().isPostgres()) db.execScript(ReadSchemaFile(QStringLiteral("conform.pg.sql")));
 }
 
-// A BEFORE trigger that brings NEW to form or refuses it; an update calls it only when it changes
-// a value of the list, and it looks only at those.
-void PgTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>& columns) {
-    const Forms f(true);
+QString ConformSubject(const StoredColumn& c) { return QStringLiteral("数据表“%1”的“%2”").arg(U(c.table), U(c.column)); }
+
+QString FullWidthText(const StoredColumn& c) {
+    return ConformSubject(c) + QStringLiteral("有全角的字母、数字或空格，应写作半角（如“０１”写作“01”）。");
+}
+QString PairTakenText() {
+    return QStringLiteral("数据表“票据”的“入库单编号”和“票据编号”整理为本系统的格式后，与另一张票据的本号和票号相同。");
+}
+
+// The registers' codes as one query of each (a register may be kept in several tables).
+QString ConformRegisterUnion(Db& db, StoredRegister reg) {
+    const StoredRegisterInfo& info = StoredRegisterOf(reg);
+    QStringList parts;
+    for (const StoredRegisterSource& s : info.sources)
+        if (db.tableExists(U(s.table)) && HasColumn(db.tableColumns(U(s.table)), U(s.code)))
+            parts << QStringLiteral("SELECT %1 AS code FROM %2 WHERE %1 IS NOT NULL").arg(U(s.code), U(s.table));
+    for (const QString& f : info.fixed) parts << QStringLiteral("SELECT %1 AS code").arg(Quoted(f));
+    if (parts.isEmpty()) parts << QStringLiteral("SELECT CAST(NULL AS TEXT) AS code WHERE 1 = 0");
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+// A code the triggers take as it stands, without a look at its register (a look costs a query
+// per row of every bulk write): half-width capitals and digits, '-' and '_', not beginning with
+// 1-9 (a code without its leading zeros is looked at).
+QString ConformPlainCode(bool pg, const QString& x) {
+    return pg ? QStringLiteral("%1 ~ '^[0A-Z][0-9A-Z_-]*$'").arg(x)
+              : QStringLiteral("(%1 GLOB '[0A-Z]*' AND %1 NOT GLOB '*[^0-9A-Z_-]*')").arg(x);
+}
+
+// PostgreSQL: the register's codes for tv_form_code, made from the description with the tables
+// that stand.
+void ConformPgFormCodes(Db& db) {
+    QStringList parts;
+    for (const StoredRegisterInfo& r : StoredRegisters())
+        parts << QStringLiteral("SELECT code FROM (%1) c WHERE reg = '%2'").arg(ConformRegisterUnion(db, r.reg), U(r.slug));
+    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION tv_form_codes(reg TEXT) RETURNS SETOF TEXT LANGUAGE sql STABLE AS $$ %1 $$")
+                .arg(parts.join(QStringLiteral(" UNION ALL "))));
+}
+
+// PostgreSQL: a BEFORE trigger for inserts and one for updates of the table's described
+// columns, each with a WHEN that calls the function only for a row with a written value that may
+// be out of form (ConformMayBeOutOfForm; a code: not of the plain shape), so that a write in form costs
+// no call. The function brings each such value by its form's function, or refuses the write in
+// the words of the description.
+void PgTriggers(Db& db, const StoredTable& t, const QList<const StoredColumn*>& columns) {
     const QString table = U(t.table), slug = U(t.slug);
-    // The triggers' WHEN calls the function only for a row with a written value not in form
-    // (for a code, not of the plain shape): a write in form costs no call.
     QStringList names, inserted, changed, body;
-    for (const ConformColumn* c : columns) {
+    for (const StoredColumn* c : columns) {
         const QString column = U(c->column), x = QStringLiteral("NEW.") + column;
         names << column;
-        const QString shape = c->kind == Kind::Code ? f.unplain(x) : f.needs(*c, x, false);
-        inserted << u'(' + shape + u')';
-        changed << QStringLiteral("(NEW.%1 IS DISTINCT FROM OLD.%1 AND %2)").arg(column, shape);
-        const QString refused = Refused(f, *c, x);
-        const QString refuse =
-            refused.isEmpty() ? QString() : QStringLiteral("IF %1 THEN RAISE EXCEPTION '%', %2; END IF; ").arg(refused, Quoted(RefusalText(t, *c)));
-        const QString written = QStringLiteral("(TG_OP = 'INSERT' OR NEW.%1 IS DISTINCT FROM OLD.%1)").arg(column);
-        const QString step = QStringLiteral("%1%2 := %3;").arg(refuse, x, f.fix(*c, x, false));
-        // A code's look at its register is a query: made only for a code of another shape.
-        if (c->kind == Kind::Code)
-            body << QStringLiteral("IF %1 AND %2 THEN IF %3 THEN %4 END IF; END IF;").arg(written, f.unplain(x), f.needs(*c, x, false), step);
-        else
-            body << QStringLiteral("IF %1 AND %2 THEN %3 END IF;").arg(written, f.needs(*c, x, false), step);
+        const QString may = c->form == StoredForm::Code ? QStringLiteral("(%1 IS NOT NULL AND NOT %2)").arg(x, ConformPlainCode(true, x))
+                                                        : ConformMayBeOutOfForm(true, *c, x, QString());
+        inserted << may;
+        changed << QStringLiteral("(%1 IS DISTINCT FROM OLD.%2 AND %3)").arg(x, column, may);
+        const QString written = QStringLiteral("(TG_OP = 'INSERT' OR %1 IS DISTINCT FROM OLD.%2)").arg(x, column);
+        QString bring;
+        switch (c->form) {
+        case StoredForm::Day: bring = QStringLiteral("tv_form_day(%1)").arg(x); break;
+        case StoredForm::Month: bring = QStringLiteral("tv_form_month(%1)").arg(x); break;
+        case StoredForm::Number: bring = QStringLiteral("tv_form_number(%1)").arg(x); break;
+        case StoredForm::Mark: bring = QStringLiteral("tv_form_mark(%1)").arg(x); break;
+        case StoredForm::Amount: bring = QStringLiteral("round(%1, 2)").arg(x); break;
+        case StoredForm::Code:
+            bring = QStringLiteral("tv_form_code(%1, '%2')").arg(x, U(StoredRegisterOf(c->reg).slug));
+            break;
+        }
+        const QString hint = FormHint(c->form);
+        const QString refusal = QStringLiteral("IF left(%1, 1) = chr(1) THEN RAISE EXCEPTION '%', %2 || substr(%1, 2) || %3; END IF;")
+                                    .arg(x, Quoted(ConformSubject(*c)), Quoted(hint.isEmpty() ? QStringLiteral("。") : QStringLiteral("，") + hint + QStringLiteral("。")));
+        body << QStringLiteral("IF %1 AND %2 THEN %3 := %4; %5 END IF;")
+                    .arg(written, may, x, bring, c->form == StoredForm::Amount || c->form == StoredForm::Mark ? QString() : refusal);
     }
     const QString function = QStringLiteral("tv_conform_%1").arg(slug);
     db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2 RETURN NEW; END $$")
@@ -695,147 +838,184 @@ void PgTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>
                 .arg(slug, names.join(QStringLiteral(", ")), table, changed.join(QStringLiteral(" OR ")), function));
 }
 
-// The triggers of the tables brought to form that the build makes anew after this step: the
-// form's own (ConformKeepForm) and those of the lists of receipts that hold rows and of the rows
-// none holds, which the build makes anew from the rows with them (reports_collection.sql,
-// reports_collection_held.*.sql). None need fire on the step's writes, each a query or more per
-// row changed.
-const char* const kHeldListTriggers[] = {"receipt_holds_update", "receipt_comes_to_hold", "receipt_holds_update_new",
-                                         "receipt_holds_update_old", "collection_unheld_update"};
-
-void DropTriggersOfTheStep(Db& db) {
-    const bool pg = db.dialect().isPostgres();
-    for (const ConformTable& t : kConformTables) {
-        const QString table = U(t.table);
-        if (!db.tableExists(table)) continue;
-        QStringList names;
-        QSqlQuery q = pg ? db.exec(QStringLiteral("SELECT t.tgname FROM pg_trigger t WHERE t.tgrelid = to_regclass(?) AND NOT t.tgisinternal"),
-                                   {table.toLower()})
-                         : db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND lower(tbl_name) = lower(?)"), {table});
-        while (q.next()) {
-            const QString name = q.value(0).toString();
-            bool held = false;
-            for (const char* h : kHeldListTriggers) held = held || name.compare(U(h), Qt::CaseInsensitive) == 0;
-            if (held || name.startsWith(QStringLiteral("conform_%1").arg(U(t.slug)), Qt::CaseInsensitive)) names << name;
-        }
-        q.finish();
-        for (const QString& name : names)
-            db.exec(pg ? QStringLiteral("DROP TRIGGER \"%1\" ON %2").arg(name, table) : QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
-    }
-}
-
-QString PairTakenText() {
-    return QStringLiteral("数据表“票据”的“入库单编号”和“票据编号”整理为本系统的格式后，与另一张票据的本号和票号相同。");
-}
-
-QString FullWidthText(const ConformTable& t, const ConformColumn& c) {
-    return QStringLiteral("数据表“%1”的“%2”有全角的字母、数字或空格，应写作半角（如“０１”写作“01”）。").arg(U(t.table), U(c.column));
-}
-
 // SQLite compiles a table's triggers, and those of the writes in their bodies, into every
-// statement that writes the table, and tests a trigger's WHEN on every row written: its
-// triggers bring only what a few plain functions bring: '' and blanks to Null, padding trimmed,
-// "YYYY/MM/DD" and "YYYY.MM.DD" that are a day to "YYYY-MM-DD" (a time after a blank kept), a
-// code to the one registered code it matches without padding and case, amounts to the fen.
-// What needs more (full-width characters, dates of other shapes or that are no day, a code two
-// registered codes match) is refused in words.
+// statement that writes the table. An update compiles only the triggers of the columns it sets:
+// each described column has one, which brings what a few plain functions bring ('' and blanks
+// to Null, control and invisible characters and blanks at the ends, "NULL" and zero dates to
+// Null, "YYYY/M/D", "YYYY.M.D" and "YYYYMMDD", a month's separator, a code to the one registered
+// code it denotes, amounts to the fen and text amounts of one reading) in a few small steps over
+// the row as it stands, and refuses in words what needs more (full-width characters, dates of
+// other shapes or that are no day, a code two registered codes match, a blank inside a number).
+// An insert compiles each column's insert trigger, which writes a value that may be out of form
+// again through the column's update trigger, and with them every column's steps. A code no
+// register holds is taken as written (its register may be filled later): the next upgrade names
+// it.
 class SqliteKeep {
 public:
-    explicit SqliteKeep(const ConformTable& t) : t_(t) {}
+    SqliteKeep(Db& db, const StoredTable& t) : db_(db), t_(t), trim_(TrimLiteral()) {}
 
-    // A written value that needs a look (as Forms::needs; the WHEN of every row written, so in
-    // the fewest steps: a GLOB takes some 500 instructions a class, round() prints its number).
-    QString needs(const ConformColumn& c, const QString& x) const {
-        if (c.kind == Kind::Number)
-            return QStringLiteral("%1 IS NOT NULL AND (%1 = '' OR %1 <> trim(%1) OR length(CAST(%1 AS BLOB)) <> length(%1))").arg(x);
-        if (c.kind == Kind::Amount) return QStringLiteral("%1 IS NOT NULL AND %2").arg(x, amountNeeds(x));
-        return f_.needs(c, x, false);
+    // The written value that needs a look: the WHEN of every row written, so in the fewest steps.
+    QString may(const StoredColumn& c, const QString& x) const {
+        if (c.form == StoredForm::Code) return QStringLiteral("(%1 IS NOT NULL AND NOT %2)").arg(x, ConformPlainCode(false, x));
+        if (c.form == StoredForm::Amount)
+            return QStringLiteral("(%1 IS NOT NULL AND (typeof(%1) = 'text' OR CAST(%1 * 10000 + (%1 > 0) - 0.5 AS INTEGER) % 100 <> 0))").arg(x);
+        return ConformMayBeOutOfForm(false, c, x, QString());
     }
-    // x in form, as it stands when it is, or a refusal in words where it cannot be brought.
-    QString bring(const ConformColumn& c, const QString& x) const {
-        switch (c.kind) {
-        case Kind::Date: {
-            const QString s = QStringLiteral("trim(%1)").arg(x), shape = QStringLiteral("[0-9][0-9][0-9][0-9][-/.][0-9][0-9][-/.][0-9][0-9]");
-            const QString day = QStringLiteral("replace(replace(substr(%1, 1, 10), '/', '-'), '.', '-')").arg(s);
-            return QStringLiteral("CASE WHEN %1 IS NULL OR %2 THEN %1 ELSE COALESCE(CASE WHEN (%3 GLOB '%4' OR %3 GLOB '%4 *') AND date(%5, '+0 days') = %5 "
-                                  "THEN %5 || substr(%3, 11) END, CASE WHEN %3 <> '' THEN %6 END) END")
-                .arg(x, f_.isoShaped(x), s, shape, day, refuse(UnknownDateText(t_, c)));
+    // The steps that bring the row's value of column `col` (as the row holds it, each step on
+    // what the one before left), in the update trigger's body: few, each an update of the row.
+    QStringList steps(const StoredColumn& c, const QString& col) const {
+        const QString table = U(t_.table);
+        const auto step = [&](const QString& value, const QString& when) {
+            return QStringLiteral("UPDATE %1 SET %2 = %3 WHERE rowid = NEW.rowid AND %4;").arg(table, col, value, when);
+        };
+        // Blanks and invisible characters at the ends removed, and a blank text, 'NULL' (and the
+        // forms' zeros) Null.
+        const auto cleaned = [&](const QString& zeros) {
+            const QString t = QStringLiteral("trim(%1, %2)").arg(col, trim_);
+            return step(QStringLiteral("CASE WHEN %1 = '' OR upper(%1) = 'NULL'%2 THEN NULL ELSE %1 END").arg(t, zeros.isEmpty() ? QString() : QStringLiteral(" OR %1 IN (%2)").arg(t, zeros)),
+                        QStringLiteral("(%1 <> %2 OR %1 = '' OR upper(%1) = 'NULL'%3)").arg(col, t, zeros.isEmpty() ? QString() : QStringLiteral(" OR %1 IN (%2)").arg(col, zeros)));
+        };
+        switch (c.form) {
+        case StoredForm::Day: {
+            // "YYYY/MM/DD", "YYYY.M.D", "YYYYMMDD" (a time after it kept); printf's formats are
+            // written apart: QString::arg would take "%02" for a place.
+            const QString sep = QStringLiteral("replace(replace(%1, '/', '-'), '.', '-')").arg(col);
+            const QString ymd = QStringLiteral("printf('%s-") + QStringLiteral("%0") + QStringLiteral("2d-") + QStringLiteral("%0") +
+                                QStringLiteral("2d', substr(%1, 1, 4), CAST(substr(%1, 6) AS INTEGER), CAST(substr(%1, instr(substr(%1, 6), '-') + 6) AS INTEGER))").arg(sep);
+            return {cleaned(QStringLiteral("'0000-00-00', '0000/00/00', '0000.00.00', '00000000', '0000-00-00 00:00:00'")),
+                    step(QStringLiteral("CASE WHEN %1 GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]*' THEN substr(%1, 1, 4) || '-' || substr(%1, 5, 2) || '-' || substr(%1, 7) "
+                                        "WHEN %2 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' THEN %2 "
+                                        "WHEN %2 GLOB '[0-9][0-9][0-9][0-9]-[0-9]*-[0-9]*' AND %2 NOT GLOB '*[^0-9-]*' AND length(%2) < 10 THEN %3 ELSE %1 END")
+                             .arg(col, sep, ymd),
+                         QStringLiteral("(%1 GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]' OR %1 GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9] *' OR "
+                                        "%1 GLOB '[0-9][0-9][0-9][0-9][/.]*' OR (%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9]*-[0-9]*' AND %1 NOT GLOB '*[^0-9-]*' AND length(%1) < 10))")
+                             .arg(col))};
         }
-        case Kind::Blank: return QStringLiteral("CASE WHEN trim(%1) = '' THEN NULL ELSE %1 END").arg(x);
-        case Kind::Number: return QStringLiteral("CASE WHEN %1 THEN %2 ELSE NULLIF(trim(%3), '') END").arg(fullWidth(x), refuse(FullWidthText(t_, c)), x);
-        case Kind::Code: {
-            // One look at the register: a code registered as it stands is in form.
-            const RegisterTable& r = RegisterOf(c.reg);
-            const QString code = QStringLiteral("r.") + U(r.code);
-            const QString one = QStringLiteral("(SELECT CASE WHEN MAX(%1 = %2) THEN %2 WHEN %3 THEN %4 WHEN MIN(%1) = MAX(%1) THEN MIN(%1) "
-                                               "WHEN MIN(%1) IS NULL THEN trim(%2) ELSE %5 END FROM %6 r WHERE upper(trim(%1)) = upper(trim(%2)))")
-                                    .arg(code, x, fullWidth(x), refuse(FullWidthText(t_, c)), refuse(TwoCodesText(t_, c)), U(r.table));
-            return QStringLiteral("CASE WHEN NOT (%1) THEN %2 WHEN trim(%2) = '' THEN NULL ELSE %3 END").arg(f_.unplain(x), x, one);
+        case StoredForm::Month:
+            return {cleaned(QStringLiteral("'000000', '0000-00', '0000/00', '0000.00'")),
+                    step(QStringLiteral("substr(%1, 1, 4) || substr(%1, 6)").arg(col), QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9][-/.][0-9][0-9]'").arg(col))};
+        case StoredForm::Number: return {cleaned(QString())};
+        case StoredForm::Mark: return {step(QStringLiteral("NULL"), QStringLiteral("trim(%1, %2) = ''").arg(col, trim_))};
+        case StoredForm::Amount: {
+            const QString t = QStringLiteral("trim(%1, %2)").arg(col, trim_);
+            const QString readable = QStringLiteral("((%1 GLOB '[0-9]*' OR %1 GLOB '[+-][0-9]*') AND substr(%1, 2) NOT GLOB '*[^0-9.]*' AND "
+                                                    "length(%1) - length(replace(%1, '.', '')) <= 1 AND %1 NOT GLOB '*.' AND %1 NOT GLOB '*.[^0-9]*')")
+                                         .arg(t);
+            return {step(QStringLiteral("CASE WHEN %1 = '' OR upper(%1) = 'NULL' THEN NULL WHEN %2 THEN CAST(%1 AS REAL) ELSE %3 END").arg(t, readable, col),
+                         QStringLiteral("typeof(%1) = 'text'").arg(col)),
+                    step(QStringLiteral("round(%1 + (CASE WHEN %1 < 0 THEN -0.000001 ELSE 0.000001 END), 2)").arg(col),
+                         QStringLiteral("typeof(%1) IN ('integer', 'real') AND CAST(%1 * 10000 + (%1 > 0) - 0.5 AS INTEGER) % 100 <> 0").arg(col))};
         }
-        case Kind::Amount: return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END").arg(amountNeeds(x), f_.amountFix(x), x);
+        case StoredForm::Code: {
+            // Trimmed ('' Null), then the code as registered, else the one registered code it
+            // denotes, else Null for 'NULL'.
+            const QString codes = ConformRegisterUnion(db_, c.reg);
+            const QString t = QStringLiteral("trim(%1, %2)").arg(col, trim_);
+            const QString denoted = QStringLiteral("(SELECT CASE WHEN MAX(r.code = %1.%2) THEN %1.%2 WHEN COUNT(DISTINCT r.code) = 1 THEN MIN(r.code) "
+                                                   "WHEN upper(%1.%2) = 'NULL' THEN NULL ELSE %1.%2 END FROM (%3) r WHERE r.code = %1.%2 OR %4)")
+                                        .arg(table, col, codes, matches(QStringLiteral("r.code"), table + u'.' + col));
+            return {step(QStringLiteral("NULLIF(%1, '')").arg(t), QStringLiteral("(%1 <> %2 OR %1 = '')").arg(col, t)),
+                    step(denoted, QStringLiteral("%1 IS NOT NULL").arg(col))};
+        }
+        }
+        return {};
+    }
+    // x brought in one expression: the receipt's book and number, whose bringing is looked at
+    // before it is written (trim, Null, the registered code).
+    QString bring(const StoredColumn& c, const QString& x) const {
+        const QString s = QStringLiteral("trim(%1, %2)").arg(x, trim_);
+        if (c.form == StoredForm::Number) return QStringLiteral("CASE WHEN %1 = '' OR upper(%1) = 'NULL' THEN NULL ELSE %1 END").arg(s);
+        return QStringLiteral("CASE WHEN %1 = '' THEN NULL ELSE COALESCE((SELECT CASE WHEN MAX(r.code = %1) THEN %1 WHEN COUNT(DISTINCT r.code) = 1 THEN MIN(r.code) END "
+                              "FROM (%2) r WHERE r.code = %1 OR %3), CASE WHEN upper(%1) = 'NULL' THEN NULL ELSE %1 END) END")
+            .arg(s, ConformRegisterUnion(db_, c.reg), matches(QStringLiteral("r.code"), s));
+    }
+    // The refusals of the row's value of `col` as the bringing left it.
+    QStringList refusals(const StoredColumn& c, const QString& col) const {
+        const QString where = QStringLiteral("FROM %1 WHERE rowid = NEW.rowid AND %2 IS NOT NULL AND ").arg(U(t_.table), col);
+        const auto refuse = [&](const QString& words, const QString& when) {
+            return QStringLiteral("SELECT RAISE(ABORT, %1) %2%3;").arg(Quoted(words), where, when);
+        };
+        const QString subject = ConformSubject(c);
+        // Full-width characters are refused with the form's own words.
+        const QString wide = QStringLiteral("（全角的字母、数字和空格应写作半角）");
+        switch (c.form) {
+        case StoredForm::Day:
+        case StoredForm::Month:
+            return {refuse(FormRefusalText(subject, c.form, (c.form == StoredForm::Day ? kWhyNoDay : kWhyNoMonth) + wide),
+                           ConformMayBeOutOfForm(false, c, col, QString()))};
+        case StoredForm::Number:
+            return {refuse(FormRefusalText(subject, c.form, kWhyBlankInside + QStringLiteral("、不可见字符或全角字符")),
+                           QStringLiteral("%1 GLOB '*[' || %2 || '！-～]*'").arg(col, trim_))};
+        case StoredForm::Amount:
+            return {refuse(FormRefusalText(subject, c.form, kWhyNoAmount), QStringLiteral("typeof(%1) = 'text'").arg(col))};
+        case StoredForm::Mark: return {};
+        case StoredForm::Code:
+            return {refuse(FullWidthText(c), QStringLiteral("%1 GLOB '*[！-～　]*'").arg(col)),
+                    refuse(FormRefusalText(subject, c.form, kWhyTwoCodes),
+                           QStringLiteral("(SELECT MAX(r.code = %1.%2) IS NOT 1 AND COUNT(DISTINCT r.code) > 1 FROM (%3) r WHERE %4)")
+                               .arg(U(t_.table), col, ConformRegisterUnion(db_, c.reg), matches(QStringLiteral("r.code"), U(t_.table) + u'.' + col)))};
         }
         return {};
     }
 
-private:
-    // The full-width digits, letters and ideographic space that tv_conform_halfwidth folds.
-    static QString fullWidth(const QString& x) { return QStringLiteral("%1 GLOB '*[０-９Ａ-Ｚａ-ｚ　]*'").arg(x); }
-    static QString refuse(const QString& words) { return QStringLiteral("RAISE(ABORT, %1)").arg(Quoted(words)); }
-    // A third or fourth place, the amount taken to the column's four (as Forms::amountNeeds),
-    // without round().
-    static QString amountNeeds(const QString& x) {
-        return QStringLiteral("CAST(%1 * 10000 + (%1 > 0) - 0.5 AS INTEGER) % 100 <> 0").arg(x);
+    // A registered code `r` that a value `v` denotes: the same without regard to case, or of
+    // digits alone the same without leading zeros.
+    static QString matches(const QString& r, const QString& v) {
+        return QStringLiteral("(upper(%1) = upper(%2) OR (%2 NOT GLOB '*[^0-9]*' AND %1 GLOB '[0-9]*' AND %1 NOT GLOB '*[^0-9]*' AND ltrim(%1, '0') = ltrim(%2, '0')))")
+            .arg(r, v);
     }
+    // The blanks and the control and invisible characters the cleaning removes at the ends, and
+    // those alone, as literal texts (a call of char() in each use would cost every statement).
+    static QString Literal(bool blanks) {
+        QString chars;
+        for (char16_t c = 1; c < 0x20; ++c) chars += QChar(c);
+        for (char16_t c : {0x7F, 0xAD, 0x180E, 0x2028, 0x2029, 0xFEFF}) chars += QChar(c);
+        for (char16_t c = 0x200B; c <= 0x200F; ++c) chars += QChar(c);
+        for (char16_t c = 0x202A; c <= 0x202E; ++c) chars += QChar(c);
+        for (char16_t c = 0x2060; c <= 0x2064; ++c) chars += QChar(c);
+        if (blanks) {
+            for (char16_t c : {0x20, 0xA0, 0x1680, 0x202F, 0x205F, 0x3000}) chars += QChar(c);
+            for (char16_t c = 0x2000; c <= 0x200A; ++c) chars += QChar(c);
+        }
+        return Quoted(chars);
+    }
+    static QString TrimLiteral() { return Literal(true); }
 
-    const ConformTable& t_;
-    Forms f_{false};
+    Db& db_;
+    const StoredTable& t_;
+    QString trim_;
 };
 
-// The update trigger brings the values it changes: its WHEN is true only for one not in form,
-// and its body brings them by one update of the row, or refuses the write. The insert trigger
-// hands a row with a value not in form to it: the row's values of the list are set to Null and
-// written again (so that a statement that writes the table compiles the bringing once, not once
-// for each trigger).
-void SqliteTriggers(Db& db, const ConformTable& t, const QList<const ConformColumn*>& columns) {
-    const SqliteKeep keep(t);
-    const QString table = U(t.table), key = U(t.key), slug = U(t.slug);
-    QStringList names, inserted, updated, nulls, again, sets;
-    for (const ConformColumn* c : columns) {
-        const QString column = U(c->column), x = QStringLiteral("NEW.") + column;
-        const QString needs = keep.needs(*c, x), written = QStringLiteral("NEW.%1 IS NOT OLD.%1").arg(column);
-        names << column;
-        inserted << u'(' + needs + u')';
-        updated << QStringLiteral("(%1 AND %2)").arg(written, needs);
-        nulls << column + QStringLiteral(" = NULL");
-        again << QStringLiteral("%1 = %2").arg(column, x);
-        sets << QStringLiteral("%1 = CASE WHEN %2 THEN %3 ELSE %1 END").arg(column, written, keep.bring(*c, x));
+// A column's update trigger brings the value written, step by step over the row as it stands;
+// its insert trigger hands a written value that may be out of form to it.
+void SqliteTriggers(Db& db, const StoredTable& t, const QList<const StoredColumn*>& columns) {
+    const SqliteKeep keep(db, t);
+    const QString table = U(t.table), slug = U(t.slug);
+    const StoredPair& own = StoredPairs()[0];
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const StoredColumn& c = *columns[i];
+        const QString column = U(c.column), x = QStringLiteral("NEW.") + column;
+        const QString update = QStringLiteral("conform_%1_%2_update").arg(slug).arg(i + 1);
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(update));
+        QString body = keep.steps(c, column).join(u' ');
+        // A receipt's book or number brought to another receipt's is refused before it is
+        // written: under the write's own REPLACE the bringing would delete that receipt.
+        if (table == U(own.table) && (column == U(own.book) || column == U(own.number))) {
+            const QString other = column == U(own.book) ? U(own.number) : U(own.book);
+            body = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE EXISTS (SELECT 1 FROM %2 o WHERE o.%3 = %4 AND o.%5 = (SELECT s.%5 FROM %2 s WHERE s.rowid = NEW.rowid) "
+                                  "AND o.rowid <> NEW.rowid); UPDATE %2 SET %3 = %4 WHERE rowid = NEW.rowid;")
+                       .arg(Quoted(PairTakenText()), table, column, keep.bring(c, x), other);
+        }
+        db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 IS NOT OLD.%2 AND %5 BEGIN %6 %7 END")
+                    .arg(update, column, table, x, keep.may(c, x), body, keep.refusals(c, column).join(u' ')));
+        // An insert writes a value that may be out of form again through the column's update
+        // trigger (Null, then the value).
+        const QString insert = QStringLiteral("conform_%1_%2_insert").arg(slug).arg(i + 1);
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(insert));
+        db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 = NULL WHERE rowid = NEW.rowid; "
+                               "UPDATE %2 SET %4 = NEW.%4 WHERE rowid = NEW.rowid; END")
+                    .arg(insert, table, keep.may(c, x), column));
     }
-    // A receipt's book and number brought to another receipt's are refused: under the write's
-    // own REPLACE the bringing update would otherwise delete that receipt.
-    QString pair;
-    if (table == U(kPairTable)) {
-        // Only a pair that the bringing changes is looked up: the one written as it stands is the
-        // unique index's to judge.
-        QStringList brought, changes;
-        for (const char* name : {kPairBook, kPairNumber})
-            for (const ConformColumn* c : columns)
-                if (U(c->column) == U(name)) {
-                    const QString value = QStringLiteral("CASE WHEN NEW.%1 IS NOT OLD.%1 THEN %2 ELSE NEW.%1 END")
-                                              .arg(U(name), keep.bring(*c, QStringLiteral("NEW.") + U(name)));
-                    brought << QStringLiteral("o.%1 = %2").arg(U(name), value);
-                    changes << QStringLiteral("%1 IS NOT NEW.%2").arg(value, U(name));
-                }
-        if (brought.size() == 2)
-            pair = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE (%2) AND EXISTS (SELECT 1 FROM %3 o WHERE %4 AND o.%5 <> NEW.%5); ")
-                       .arg(Quoted(PairTakenText()), changes.join(QStringLiteral(" OR ")), table,
-                            brought.join(QStringLiteral(" AND ")), key);
-    }
-    const QString insert = QStringLiteral("conform_%1_insert").arg(slug), update = QStringLiteral("conform_%1_update").arg(slug);
-    for (const QString& trigger : {insert, update}) db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger));
-    db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN %4 BEGIN %7UPDATE %3 SET %5 WHERE %6 = NEW.%6; END")
-                .arg(update, names.join(QStringLiteral(", ")), table, updated.join(QStringLiteral(" OR ")), sets.join(QStringLiteral(", ")), key, pair));
-    db.exec(QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 WHEN %3 BEGIN UPDATE %2 SET %4 WHERE %5 = NEW.%5; UPDATE %2 SET %6 WHERE %5 = NEW.%5; END")
-                .arg(insert, table, inserted.join(QStringLiteral(" OR ")), nulls.join(QStringLiteral(", ")), key, again.join(QStringLiteral(", "))));
 }
 
 // SQLite fires a table's triggers newest first: the table's other triggers are made again after
@@ -854,15 +1034,33 @@ void SqliteTriggersAfterTheOthers(Db& db, const QString& table) {
     }
 }
 
-QString ReadSchemaFile(const QString& name) {
-    QFile f(QStringLiteral(":/schema/") + name);
-    if (!f.open(QIODevice::ReadOnly)) throw DbError(-2147217900, QStringLiteral("缺少数据库结构文件 %1").arg(name));
-    return QString::fromUtf8(f.readAll());
-}
+// The triggers of the tables brought to form that the build makes anew after this step: the
+// form's own (ConformKeepForm) and those of the lists of receipts that hold rows and of the rows
+// none holds, which the build makes anew from the rows with them (reports_collection.sql,
+// reports_collection_held.*.sql). None need fire on the step's writes, each a query or more per
+// row changed.
+const char* const kHeldListTriggers[] = {"receipt_holds_update", "receipt_comes_to_hold", "receipt_holds_update_new",
+                                         "receipt_holds_update_old", "collection_unheld_update"};
 
-void MakeConformParts(Db& db) {
-    db.execScript(ReadSchemaFile(QStringLiteral("conform.sql")));
-    if (db.dialect().isPostgres()) db.execScript(ReadSchemaFile(QStringLiteral("conform.pg.sql")));
+void DropTriggersOfTheStep(Db& db) {
+    const bool pg = db.dialect().isPostgres();
+    for (const StoredTable& t : StoredTables()) {
+        const QString table = U(t.table);
+        if (!db.tableExists(table)) continue;
+        QStringList names;
+        QSqlQuery q = pg ? db.exec(QStringLiteral("SELECT t.tgname FROM pg_trigger t WHERE t.tgrelid = to_regclass(?) AND NOT t.tgisinternal"),
+                                   {table.toLower()})
+                         : db.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND lower(tbl_name) = lower(?)"), {table});
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            bool held = false;
+            for (const char* h : kHeldListTriggers) held = held || name.compare(U(h), Qt::CaseInsensitive) == 0;
+            if (held || name.startsWith(QStringLiteral("conform_"), Qt::CaseInsensitive)) names << name;
+        }
+        q.finish();
+        for (const QString& name : names)
+            db.exec(pg ? QStringLiteral("DROP TRIGGER \"%1\" ON %2").arg(name, table) : QStringLiteral("DROP TRIGGER \"%1\"").arg(name));
+    }
 }
 }  // namespace
 
@@ -880,11 +1078,21 @@ ConformRun ConformStoredValues(Db& db) {
 
 void ConformKeepForm(Db& db) {
     MakeConformParts(db);
-    for (const ConformTable& t : kConformTables) {
+    const bool pg = db.dialect().isPostgres();
+    if (pg) ConformPgFormCodes(db);
+    for (const StoredTable& t : StoredTables()) {
         const QString table = U(t.table);
         if (!db.tableExists(table)) continue;
-        QList<const ConformColumn*> columns = ColumnsOf(t.table);
-        if (db.dialect().isPostgres()) {
+        const QStringList present = db.tableColumns(table);
+        // A register's own codes keep their notation alone: no register maps them.
+        std::vector<StoredColumn> own;
+        for (const StoredColumn* c : StoredColumnsOf(table))
+            if (HasColumn(present, U(c->column)))
+                own.push_back(ConformIsRegisterSource(*c) ? StoredColumn{c->table, c->column, StoredForm::Number} : *c);
+        QList<const StoredColumn*> columns;
+        for (const StoredColumn& c : own) columns << &c;
+        if (columns.isEmpty()) continue;
+        if (pg) {
             PgTriggers(db, t, columns);
             continue;
         }

@@ -100,6 +100,7 @@ enum class Refusal {
     Invalid,        // an argument the transition cannot take
     Withheld,       // the row is unpaid in a bank withholding line: the bank collects it
     Invariant,      // the call would leave a money invariant broken (ledger/invariants.h names them)
+    LeftValue,      // the row holds a value the upgrade left as it stood (ledger/left_values.h)
 };
 
 // One row a transition refused, and why.

@@ -1,4 +1,5 @@
 #include "ledger/movein.h"
+#include "ledger/left_values.h"
 #include "ledger/states.h"
 #include "ledger/withholding.h"
 #include "common/values.h"
@@ -48,7 +49,10 @@ MoveInRow MoveInOpenSeen(Db& db, qint64 zjId, const MoveInCharge& seen, const QS
                           {{QStringLiteral("WYZJ"), zjId, label, why}});
     };
     if (!r) refuse(Refusal::Gone, QStringLiteral("应收 %1").arg(ReceivableNumberText(zjId)));
-    if (!r->open || !(r->charge == seen)) refuse(Refusal::Changed, r->label);
+    if (!r->open || !(r->charge == seen)) {
+        RequireNoLeftValues(db, {zjId}, action);
+        refuse(Refusal::Changed, r->label);
+    }
     return *r;
 }
 

@@ -1,5 +1,6 @@
 #include "ledger/receivables.h"
 #include "ledger/invariants.h"
+#include "ledger/left_values.h"
 #include "ledger/internal.h"
 #include "ledger/states.h"
 #include "ledger/withholding.h"
@@ -25,6 +26,10 @@ const QString kRecvColumns = QStringLiteral(
 const QString kRecvOpen = QStringLiteral(" AND ") + states::OpenReceivable();
 // Not unpaid in a bank withholding line (of an open row: in no line).
 const QString kRecvOutside = QStringLiteral(" AND ") + states::OutsideWithholding();
+// Of a registered charge item, or none: a code the upgrade left (ledger/left_values.h) takes no
+// collection, and the refusal names it.
+const QString kRecvItemKnown =
+    QStringLiteral(" AND (WYZJ.ZJ_LX IS NULL OR EXISTS (SELECT 1 FROM SETUPSFXM s WHERE s.DH = WYZJ.ZJ_LX))");
 
 std::optional<qint64> RecvOptKey(const QVariant& v) {
     if (v.isNull()) return std::nullopt;
@@ -73,13 +78,17 @@ RefusedRow RecvRefused(Db& db, qint64 zjId, Refusal reason) {
 }
 
 [[noreturn]] void RecvThrow(Db& db, const QList<RefusedRow>& rows, const QString& action) {
+    // A row whose value the upgrade left unread was not changed by anyone: it is named as it is.
+    std::vector<qint64> present;
+    for (const RefusedRow& r : rows)
+        if (r.reason != Refusal::Gone) present.push_back(r.id);
+    RequireNoLeftValues(db, present, action);
     QStringList lines;
     bool allGone = true;
     for (const RefusedRow& r : rows) {
         lines << r.label;
         allGone = allGone && r.reason == Refusal::Gone;
     }
-    Q_UNUSED(db);
     const Refusal reason = allGone ? Refusal::Gone : Refusal::Changed;
     throw LedgerError(reason,
                       QStringLiteral("以下应收已被其他工作站修改、收款或删除，本次%1未保存，请重新显示后再处理：\n").arg(action) +
@@ -645,7 +654,7 @@ void Collect(Db& db, const Actor& actor, const std::vector<Posting>& postings, c
                                               {QStringLiteral("BIGINT"), QStringLiteral("NUMERIC(19,4)"), QStringLiteral("NUMERIC(19,4)"),
                                                QStringLiteral("TEXT"), QStringLiteral("NUMERIC(19,4)")});
         QSqlQuery q = db.exec(QStringLiteral("UPDATE WYZJ SET ") + set + QStringLiteral(" FROM (") + values +
-                                  QStringLiteral(") v WHERE WYZJ.ZJ_ID = v.zj AND WYZJ.ZJ_JE = v.seen") + kRecvOpen + kRecvOutside +
+                                  QStringLiteral(") v WHERE WYZJ.ZJ_ID = v.zj AND WYZJ.ZJ_JE = v.seen") + kRecvOpen + kRecvOutside + kRecvItemKnown +
                                   QStringLiteral(" RETURNING ZJ_ID"),
                               tail + QVariantList{JsonRows(d, rows)});
         while (q.next()) updated.insert(q.value(0).toLongLong());
@@ -877,6 +886,21 @@ void SetLink(Db& db, const Actor& actor, Link link, const std::vector<qint64>& z
     if (!refused.isEmpty()) RecvThrow(db, refused, QStringLiteral("关联"));
 }
 
+namespace {
+// A notice sums its rows: one whose amount the upgrade left as a text (SQLite) would misstate
+// what is owed, so the rows just linked to the notices (`notices`: a SELECT of their keys)
+// are refused, named, when any is such a row.
+void RecvRefuseLeftOnNotices(Db& db, const QString& notices, const QVariantList& ps) {
+    if (db.dialect().isPostgres()) return;  // its column of numbers holds no text
+    std::vector<qint64> left;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT w.ZJ_ID FROM WYZJ w WHERE w.HBDJHM IN (%1) AND %2 ORDER BY w.ZJ_ID")
+                              .arg(notices, AmountLeftAsTextSql(db.dialect(), QStringLiteral("w"))),
+                          ps);
+    while (q.next()) left.push_back(q.value(0).toLongLong());
+    RequireNoLeftValues(db, left, QStringLiteral("编入通知单"));
+}
+}  // namespace
+
 int LinkToNotice(Db& db, const Actor& actor, qint64 noticeId, const NoticeSelection& s) {
     RequireTransaction(db, "LinkToNotice");
     Q_UNUSED(actor);
@@ -894,7 +918,9 @@ int LinkToNotice(Db& db, const Actor& actor, qint64 noticeId, const NoticeSelect
                 .arg(payer, RecvPlaces(s.itemCodes.size()),
                      s.differenceOnly ? QStringLiteral(" AND ZJ_BZ = '差额'") : QString(), states::Owed(), months),
             ps);
-    return db.lastAffected();
+    const int linked = db.lastAffected();
+    RecvRefuseLeftOnNotices(db, QStringLiteral("?"), {noticeId});
+    return linked;
 }
 
 int LinkToNotices(Db& db, const Actor& actor, const QString& notices, const NoticeSelection& s) {
@@ -917,7 +943,9 @@ int LinkToNotices(Db& db, const Actor& actor, const QString& notices, const Noti
                      s.differenceOnly ? QStringLiteral(" AND WYZJ.ZJ_BZ = '差额'") : QString(), owner,
                      states::Owed(QStringLiteral("WYZJ")), months),
             ps);
-    return db.lastAffected();
+    const int linked = db.lastAffected();
+    RecvRefuseLeftOnNotices(db, QStringLiteral("SELECT m.HB_ID FROM %1 m").arg(notices), {});
+    return linked;
 }
 
 int UnlinkNotices(Db& db, const Actor& actor, const QList<qint64>& noticeIds) {
@@ -1000,6 +1028,24 @@ QString RecvFreeGuard(const Receivable& expected, QVariantList& ps) {
     return where;
 }
 
+// " WHERE" the row is `expected` by key and amount: an amount the upgrade left as a text
+// (SQLite) is guarded as it stands, so that the free correction can put it right.
+QString RecvAmountGuard(Db& db, const Receivable& expected, QVariantList& ps) {
+    ps << expected.zjId;
+    if (!db.dialect().isPostgres()) {
+        const QVariant left =
+            db.scalar(QStringLiteral("SELECT CAST(ZJ_JE AS TEXT) FROM WYZJ WHERE ZJ_ID = ? AND ") +
+                          AmountLeftAsTextSql(db.dialect(), QStringLiteral("WYZJ")),
+                      {expected.zjId});
+        if (!left.isNull()) {
+            ps << left;
+            return QStringLiteral(" WHERE ZJ_ID = ? AND CAST(ZJ_JE AS TEXT) = ?");
+        }
+    }
+    ps << RecvMoney(expected.amount);
+    return QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_JE, 0) = ?");
+}
+
 // Whether a correction changes the row's collection as a withholding line holds it: its
 // collection date, receipt or payment method, its settlement or refund while unpaid, its payer
 // or item (a line is one payer's account, its bulk invoice one line per item). Null and '' are
@@ -1077,8 +1123,8 @@ void Correct(Db& db, const Actor& actor, const Receivable& expected, const Recei
         TakeTypedNumber(db, next.receiptNo, action, next.householdId);
     QStringList set{QStringLiteral("ZJ_JE = ?"), QStringLiteral("ZJ_DX = ?")};
     QVariantList ps{RecvMoney(next.amount), AmountCapitals(next.amount)};
-    QString where = QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_JE, 0) = ?");
-    QVariantList wps{expected.zjId, RecvMoney(expected.amount)};
+    QVariantList wps;
+    QString where = RecvAmountGuard(db, expected, wps);
     Receivable n = next;
     if (!n.collected.isEmpty() && expected.collected.isEmpty()) {
         if (n.payeeCode == expected.payeeCode) n.payeeCode = actor.userCode;
@@ -1147,8 +1193,8 @@ void Remove(Db& db, const Actor& actor, const Receivable& expected, const Closed
     }
     RecvTestMonth(db, periods, expected.month, action, expected.zjId);
     RecvTestDate(db, periods, expected.collected, action, expected.zjId);
-    QString where = QStringLiteral(" WHERE ZJ_ID = ? AND COALESCE(ZJ_JE, 0) = ?");
-    QVariantList ps{expected.zjId, RecvMoney(expected.amount)};
+    QVariantList ps;
+    QString where = RecvAmountGuard(db, expected, ps);
     where += RecvFreeGuard(expected, ps) + GuardKey(QStringLiteral("扣缴清单ID"), RecvKeyOrNull(expected.withholding), ps);
     db.exec(QStringLiteral("DELETE FROM WYZJ") + where, ps);
     if (db.lastAffected() != 1) {

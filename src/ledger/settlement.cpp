@@ -1,5 +1,6 @@
 #include "ledger/settlement.h"
 #include "ledger/internal.h"
+#include "ledger/left_values.h"
 #include "ledger/states.h"
 #include "ledger/withholding.h"
 #include "common/values.h"
@@ -11,6 +12,7 @@ namespace {
 QString SettleRowLabel(Db& db, qint64 zjId) { return ReceivableLabel(db, zjId); }
 
 [[noreturn]] void SettleThrow(Db& db, qint64 zjId, Refusal reason, const QString& text) {
+    if (reason == Refusal::Changed) RequireNoLeftValues(db, {zjId}, QStringLiteral("结帐"));
     const QString label = SettleRowLabel(db, zjId);
     throw LedgerError(reason, text.arg(label), {RefusedRow{QStringLiteral("WYZJ"), zjId, label, reason}});
 }

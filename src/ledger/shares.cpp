@@ -1,4 +1,5 @@
 #include "ledger/shares.h"
+#include "ledger/left_values.h"
 #include "ledger/states.h"
 #include "ledger/withholding.h"
 #include "common/key_list.h"
@@ -114,7 +115,10 @@ void ShareTestRows(Db& db, const ClosedPeriods& periods, const QString& action, 
     while (q.next()) {
         const qint64 zj = q.value(0).toLongLong();
         if (q.value(1).isNull()) ShareRefuse(Refusal::Gone, zj, action);
-        if (q.value(2).toInt() != 1) ShareRefuse(Refusal::Changed, zj, action);
+        if (q.value(2).toInt() != 1) {
+            RequireNoLeftValues(db, {zj}, action);
+            ShareRefuse(Refusal::Changed, zj, action);
+        }
         const QString month = TextOf(q.value(3));
         auto c = closed.constFind(month);
         if (c == closed.constEnd()) c = closed.insert(month, periods.months.monthClosed(db, month));

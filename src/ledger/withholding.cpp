@@ -1,6 +1,7 @@
 #include "ledger/withholding.h"
 #include "ledger/income.h"
 #include "ledger/internal.h"
+#include "ledger/left_values.h"
 #include "ledger/states.h"
 #include "common/values.h"
 #include <QHash>
@@ -23,6 +24,7 @@ namespace {
 QString WithheldLabel(Db& db, qint64 zjId) { return ReceivableLabel(db, zjId); }
 
 [[noreturn]] void WithheldThrow(Db& db, const QList<qint64>& ids, const QString& what) {
+    RequireNoLeftValues(db, std::vector<qint64>(ids.begin(), ids.end()), QStringLiteral("交银行扣缴"));
     QList<RefusedRow> rows;
     QStringList labels;
     for (qint64 id : ids) {
@@ -421,6 +423,12 @@ void LinkToWithholdingLines(Db& db, const Actor& actor, const std::vector<LineRo
         // The bank withholds a line above zero: a line of nothing or of a credit is no bank line.
         Money line;
         for (const Seen& s : l.rows) line += s.amount;
+        if (line <= Money()) {
+            // A row whose amount the upgrade left as a text reads 0.00: it is named, not the sum.
+            std::vector<qint64> ids;
+            for (const Seen& s : l.rows) ids.push_back(s.zjId);
+            RequireNoLeftValues(db, ids, QStringLiteral("交银行扣缴"));
+        }
         if (line <= Money())
             throw LedgerError(Refusal::Invariant,
                               QStringLiteral("扣缴金额 %1 不大于0，不能交银行扣缴，扣缴单未保存。").arg(line.toString(2)));

@@ -1,6 +1,7 @@
 #include "receipts/receipts.h"
 #include "ledger/states.h"
 #include "common/clock.h"
+#include "ledger/left_values.h"
 #include "ledger/receipts.h"
 #include "ledger/withholding.h"
 #include "common/db.h"
@@ -203,7 +204,9 @@ CollectResult CollectRefused(Db& db, const CollectRequest& req, const ledger::Le
         for (qint64 id : e.ids()) r.takenReceivables.push_back(id);
         std::map<qint64, Money> seen;
         for (const ledger::Posting& p : CollectPostingsOf(req)) seen[p.zjId] = p.seenAmount;
-        r.message = e.reason() == ledger::Refusal::Withheld ? e.text() : CollectTakenText(db, r.takenReceivables, seen);
+        r.message = e.reason() == ledger::Refusal::Withheld || e.reason() == ledger::Refusal::LeftValue
+                        ? e.text()
+                        : CollectTakenText(db, r.takenReceivables, seen);
         return r;
     }
     if (!e.rows().isEmpty() && e.rows().front().table == QLatin1String("票据")) {
@@ -275,6 +278,8 @@ QString CheckCollection(Db& db, const CollectRequest& req, std::vector<qint64>* 
         const std::vector<qint64> closed = CollectClosedReceivables(db, ids);
         if (taken) *taken = closed;
         if (!closed.empty()) return CollectRefusedText(db, closed);
+        if (const QList<ledger::RefusedRow> left = ledger::LeftInReceivables(db, ids); !left.isEmpty())
+            return ledger::LeftValuesText(left, QStringLiteral("收款"));
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/db.h"
 #include "common/rights.h"
+#include "common/stored_forms.h"
 #include "common/text_order.h"
 #include "common/values.h"
 #include "common/year_month.h"
@@ -11,7 +12,6 @@
 #include "ledger/withholding.h"
 #include "receivables/ledger.h"
 #include <QDate>
-#include <QRegularExpression>
 #include <QSqlRecord>
 
 const QString kReceivableGoneText = QStringLiteral("该应收款已不存在（可能已被其他工作站删除），请重新显示！");
@@ -35,7 +35,7 @@ AdjustmentRow AdjRowFrom(const QSqlQuery& q) {
         r.parking = t(1) + QStringLiteral(" 第") + t(2) + QStringLiteral("(") + t(3) + QStringLiteral(")");
     r.month = t(4);
     r.number = t(5);
-    r.amount = q.value(6).isNull() ? QString() : PlainNumber(Money::FromVariant(q.value(6)));
+    r.amount = AdjustmentAmountText(q.value(6));
     r.collected = t(7);
     r.capitals = t(8);
     r.method = t(9);
@@ -117,13 +117,20 @@ AdjustmentRow ReadAdjustmentReceivable(Db& db, qint64 zjId, bool* found) {
     return {};
 }
 
-QString AdjustmentDate(const QString& text) {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2})?)?\\s*$"));
-    auto m = re.match(text);
-    if (!m.hasMatch()) return {};
-    QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+std::optional<QString> TypedAdjustmentDate(const QString& text) {
+    // The box keeps the day: a time typed after it is dropped.
+    const TypedValue day = CheckTyped(StoredForm::Day, nullptr, text, {});
+    if (!day.ok) return std::nullopt;
+    return day.text().left(10);
+}
+
+QString AdjustmentDate(const QString& text) { return TypedAdjustmentDate(text).value_or(QString()); }
+
+QString AdjustmentAmountText(const QVariant& stored) {
+    if (stored.isNull()) return {};
+    bool number = false;
+    Money::Parse(stored.toString(), &number);
+    return number ? PlainNumber(Money::FromVariant(stored)) : stored.toString();
 }
 
 QString MonthOfDate(const QString& date) { return date.size() >= 7 ? date.left(4) + date.mid(5, 2) : QString(); }
@@ -137,7 +144,9 @@ EditsCheck CheckReceivableEdits(const QString& month, const QString& amount,
         c.focus = focus;
         return c;
     };
-    if (month.size() != 6 || !YearMonth::IsValid(month)) return refuse(month + QStringLiteral("为非法年月!"), AdjustField::Month);
+    const TypedValue typedMonth = CheckTyped(StoredForm::Month, nullptr, month, QStringLiteral("年月"));
+    if (!typedMonth.ok || typedMonth.value.isNull()) return refuse(month + QStringLiteral("为非法年月!"), AdjustField::Month);
+    c.month = typedMonth.text();
     if (amount.isEmpty()) return refuse(QStringLiteral("请输入应收金额!"), AdjustField::Amount);
     const ledger::TypedAmount typed = ledger::ParseTypedAmount(amount);
     if (typed.tooManyPlaces) return refuse(typed.message, AdjustField::Amount);
@@ -147,6 +156,43 @@ EditsCheck CheckReceivableEdits(const QString& month, const QString& amount,
         if (!text->isEmpty() && AdjustmentDate(*text).isEmpty()) return refuse(*text + QStringLiteral("为非法日期"), field);
     if (collected.isEmpty() && !refunded.isEmpty())
         return refuse(QStringLiteral("单据未收过款，不能做退款处理！"), AdjustField::Refunded);
+    return c;
+}
+
+ReceiptEditsCheck CheckReceiptEdits(Db& db, const ReceiptTexts& typed, const ReceiptTexts& stored) {
+    ReceiptEditsCheck c;
+    const struct {
+        QString ReceiptTexts::*text;
+        const char16_t* box;
+        StoredForm form;
+        AdjustField field;
+    } boxes[] = {{&ReceiptTexts::number, u"应收帐编号", StoredForm::Number, AdjustField::Number},
+                 {&ReceiptTexts::book, u"票据簿编号", StoredForm::Code, AdjustField::Book},
+                 {&ReceiptTexts::receiptNo, u"票据号码", StoredForm::Number, AdjustField::ReceiptNo}};
+    for (const auto& b : boxes) {
+        const QString& text = typed.*b.text;
+        if (text.isEmpty() || text == stored.*b.text) {
+            c.texts.*b.text = text;
+            continue;
+        }
+        const RegisterCodes books = b.form == StoredForm::Code ? RegisterCodes::Read(db, StoredRegister::Book) : RegisterCodes();
+        if (b.form == StoredForm::Code) {
+            // A book no register holds is taken cleaned, as the database takes such a write (the
+            // next upgrade names it); one that two registered books match is refused.
+            const FormCheck f = CheckStoredForm(b.form, text, &books, FormUse::Typed);
+            if (f.left() && f.why == UnregisteredWhy(StoredRegister::Book)) {
+                c.texts.*b.text = CleanStoredText(text).text;
+                continue;
+            }
+        }
+        const TypedValue v = CheckTyped(b.form, &books, text, QString::fromUtf16(b.box));
+        if (!v.ok) {
+            c.message = v.refusal;
+            c.focus = b.field;
+            return c;
+        }
+        c.texts.*b.text = v.text();
+    }
     return c;
 }
 
@@ -173,7 +219,7 @@ Money AdjustmentTotal(const QStringList& amounts) {
 
 SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableRequest& req) {
     SaveReceivableResult res;
-    const ReceivableEdits& e = req.edits;
+    ReceivableEdits e = req.edits;
     auto refuse = [&](const QString& text, AdjustField focus) {
         res.message = text;
         res.focus = focus;
@@ -190,6 +236,15 @@ SaveReceivableResult SaveAdjustmentReceivable(Db& db, const SaveReceivableReques
         e.collected, e.refunded);
     if (!check.message.isEmpty()) return refuse(check.message, check.focus);
     const Money amount = check.amount;
+    const ReceiptEditsCheck receipt =
+        CheckReceiptEdits(db, {e.number, e.book, e.receiptNo},
+                          req.adding ? ReceiptTexts{} : ReceiptTexts{req.expected.number, req.expected.book, req.expected.receiptNo});
+    if (!receipt.message.isEmpty()) return refuse(receipt.message, receipt.focus);
+    // The values in their forms from here on: every test and the write read these.
+    e.month = check.month;
+    e.number = receipt.texts.number;
+    e.book = receipt.texts.book;
+    e.receiptNo = receipt.texts.receiptNo;
     if (e.natureCode.isEmpty()) return refuse(QStringLiteral("请选择房屋性质"), AdjustField::None);
     if (req.itemCode.isEmpty()) return refuse(QStringLiteral("请选择收费项目"), AdjustField::None);
     res.capitals = AmountInChineseCapitals(amount.toString(2));
@@ -413,12 +468,13 @@ BatchResult AdjRunBatch(Db& db, const ledger::Actor& actor, const QString& offic
 
 BatchResult BatchSetCollectionDate(Db& db, const ledger::Actor& actor, const QString& officeCode,
                                    const QList<BatchRow>& rows, const QString& dateText) {
-    const QString date = AdjustmentDate(dateText);
-    if (!dateText.trimmed().isEmpty() && date.isEmpty()) {
+    const std::optional<QString> typed = TypedAdjustmentDate(dateText);
+    if (!typed) {
         BatchResult res;
         res.message = QStringLiteral("请输入正确的收款日期");
         return res;
     }
+    const QString date = *typed;
     BatchResult res = AdjRunBatch(db, actor, officeCode, rows, AdjBatchKind::Date, date, {});
     if (res.done && res.skipped > 0)
         res.message = QStringLiteral("有%1条已开票据或已退款的应收帐款没有清除收款日期（开了票据的须先作废票据）。")

@@ -41,26 +41,54 @@ AdjustmentRow ReadAdjustmentReceivable(Db& db, qint64 zjId, bool* found);
 // the department's closing date (DeptDate); the batch changes use the office's closed month
 // (OfficeMonth).
 
-// A date typed by a user ("2024-03-05", "2024/3/5", with or without a time) as
-// "YYYY-MM-DD"; empty when the text is not a date.
+// A date typed by a user ("2024-03-05", "2024/3/5", "２０２４－０３－０５", with or without a time)
+// as "YYYY-MM-DD", read by the one description of the stored forms (common/stored_forms.h);
+// empty when the text is not a real day.
 QString AdjustmentDate(const QString& text);
+// The same, telling an empty box ("", a box of blanks) from one that holds no date (nullopt).
+std::optional<QString> TypedAdjustmentDate(const QString& text);
 
-enum class AdjustField { None, Month, Amount, Collected, Settled, Adjusted, Refunded, LateEntry, Nature, Item };
+enum class AdjustField { None, Month, Amount, Collected, Settled, Adjusted, Refunded, LateEntry, Nature, Item, Number, Book, ReceiptNo };
+
+// A stored amount as the adjustment lists show it: its plain number (120.50 reads "120.5"),
+// empty for Null, and a text the upgrade left in the column of numbers as it stands ("50元"),
+// so that the clerk sees the value to correct.
+QString AdjustmentAmountText(const QVariant& stored);
 
 // "YYYYMM" of a "YYYY-MM-DD" date; empty for a shorter text.
 QString MonthOfDate(const QString& date);
 
 // The checks both adjustment screens make of the typed values before anything else, in
 // this order: the month, the amount, each date of `dates`, a refund only of a collected
-// receivable. On a refusal `message` names it and `focus` the box to go back to.
+// receivable. On a refusal `message` names it and `focus` the box to go back to. The month
+// is read by the one description of the stored forms ("２０２４０３", "2024-03" are 202403).
 struct EditsCheck {
     QString message;
     AdjustField focus = AdjustField::None;
-    Money amount;  // the typed amount, when accepted
+    Money amount;   // the typed amount, when accepted
+    QString month;  // the typed month "YYYYMM", when accepted
 };
 EditsCheck CheckReceivableEdits(const QString& month, const QString& amount,
                                 std::initializer_list<std::pair<const QString*, AdjustField>> dates,
                                 const QString& collected, const QString& refunded);
+
+// The receivable's number (应收帐编号), the receipt book (票据簿编号) and the receipt's number
+// (票据号码) typed into the editors, brought to their forms by the one description of the
+// stored forms before anything tests or stores them: full width as half width, blanks at the
+// ends and invisible characters removed, a book as the registered book it denotes ("ｆｐ０１" is
+// FP01 where FP01 alone is registered; one no register holds is taken cleaned, as the database
+// takes such a write). A box that still holds the value stored (`stored`; none when adding)
+// keeps it as it is. `message` names the first box whose text has no such form (a number with
+// a blank inside, a book two registered books match), `focus` that box; empty boxes stay empty.
+struct ReceiptTexts {
+    QString number, book, receiptNo;
+};
+struct ReceiptEditsCheck {
+    ReceiptTexts texts;
+    QString message;
+    AdjustField focus = AdjustField::None;
+};
+ReceiptEditsCheck CheckReceiptEdits(Db& db, const ReceiptTexts& typed, const ReceiptTexts& stored = {});
 
 // A change of a receivable is refused when its month or its collection date, as typed or
 // as stored (none when adding), lies in a closed period of the department (a stored row

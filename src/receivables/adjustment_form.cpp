@@ -351,7 +351,10 @@ void frm应收帐调整::Check3_Click() {
 
 void frm应收帐调整::fillLine(int line, const AdjustmentRow& r) {
     FlexGrid& g = *MSFlexGrid1;
-    const QString amount = r.amount.isEmpty() ? QString() : Money::Parse(r.amount).toString(2);
+    // An amount the upgrade left as a text shows as it stands.
+    bool number = false;
+    const Money parsed = Money::Parse(r.amount, &number);
+    const QString amount = r.amount.isEmpty() ? QString() : number ? parsed.toString(2) : r.amount;
     const QStringList cells = {QString::number(line), QString(), r.parking, r.month, r.number, amount, r.collected,
                                r.capitals, r.method, r.voucher, r.natureName, r.mark, r.settled, r.adjusted,
                                r.refunded, r.lateEntry, r.book, r.receiptNo,
@@ -493,10 +496,11 @@ void frm应收帐调整::SSCommand4_Click() {
     if (!res.saved) {
         MsgBox(res.message, res.title.isEmpty() ? kAppTitle : res.title,
                res.closedPeriod ? MsgIcon::Warning : MsgIcon::None);
-        const std::pair<AdjustField, int> focus[] = {{AdjustField::Month, 0},    {AdjustField::Amount, 2},
-                                                     {AdjustField::Collected, 3}, {AdjustField::Settled, 5},
-                                                     {AdjustField::Adjusted, 6},  {AdjustField::Refunded, 7},
-                                                     {AdjustField::LateEntry, 8}};
+        const std::pair<AdjustField, int> focus[] = {{AdjustField::Month, 0},    {AdjustField::Number, 1},
+                                                     {AdjustField::Amount, 2},   {AdjustField::Collected, 3},
+                                                     {AdjustField::Settled, 5},  {AdjustField::Adjusted, 6},
+                                                     {AdjustField::Refunded, 7}, {AdjustField::LateEntry, 8},
+                                                     {AdjustField::Book, 9},     {AdjustField::ReceiptNo, 10}};
         for (const auto& [field, index] : focus)
             if (field == res.focus) Text1[index]->setFocus();
         if (res.monthClosed) SSCommand5->setEnabled(false);

@@ -11,6 +11,7 @@
 #include "common/ui_services.h"
 #include "common/year_month.h"
 #include "receivables/missing_receivables.h"
+#include "receivables/typed_values.h"
 #include <QApplication>
 #include <algorithm>
 #include <QCheckBox>
@@ -237,7 +238,7 @@ void frm日常应收数据完整性核对::Check2_Click() {
 }
 
 void frm日常应收数据完整性核对::Command3_Click() {
-    if (!YearMonth::IsValid(Text1[2]->text()) || !YearMonth::IsValid(Text1[3]->text())) {
+    if (!YearMonth::IsValid(TypedMonth(Text1[2]->text())) || !YearMonth::IsValid(TypedMonth(Text1[3]->text()))) {
         MsgBox(QStringLiteral("请输入正确的年月范围"), kAppTitle);
         return;
     }
@@ -253,8 +254,8 @@ void frm日常应收数据完整性核对::DJHD() {
     list_ = {};
     CompletenessSearch search;
     search.itemCode = ItemList::ChosenCode(Combo2);
-    search.firstMonth = Text1[2]->text();
-    search.lastMonth = Text1[3]->text();
+    search.firstMonth = TypedMonth(Text1[2]->text());
+    search.lastMonth = TypedMonth(Text1[3]->text());
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
         const QString key = CompletenessNodeKey(*it);
         if (key.startsWith(u'@') && (*it)->checkState(0) == Qt::Checked) search.roomIds << key.mid(1).toLongLong();

@@ -10,6 +10,7 @@
 #include "common/ui_services.h"
 #include "common/year_month.h"
 #include "receivables/ledger.h"
+#include "receivables/typed_values.h"
 #include <QApplication>
 #include <algorithm>
 #include <QCheckBox>
@@ -189,7 +190,7 @@ void frm应收差额生成::SSCommand6_Click() {
         MsgBox(QStringLiteral("请选择收费项目"), kAppTitle);
         return;
     }
-    if (!YearMonth::IsValid(Text2[0]->text()) || !YearMonth::IsValid(Text2[1]->text())) {
+    if (!YearMonth::IsValid(TypedMonth(Text2[0]->text())) || !YearMonth::IsValid(TypedMonth(Text2[1]->text()))) {
         MsgBox(QStringLiteral("非法年月"), kAppTitle);
         return;
     }
@@ -198,7 +199,7 @@ void frm应收差额生成::SSCommand6_Click() {
     list_ = {};
     ResetGrid(*Grid3);
     Grid3->setRows(1);
-    DifferenceSearch search{item, Text2[0]->text(), Text2[1]->text(), {}, page_};
+    DifferenceSearch search{item, TypedMonth(Text2[0]->text()), TypedMonth(Text2[1]->text()), {}, page_};
     for (QTreeWidgetItemIterator it(TreeView2); *it; ++it) {
         const QString key = (*it)->data(0, Qt::UserRole).toString();
         if (key.endsWith(u'Z') && (*it)->checkState(0) == Qt::Checked) search.householdIds << key.chopped(1).toLongLong();

@@ -4,6 +4,7 @@
 #include "common/money.h"
 #include "common/values.h"
 #include "common/year_month.h"
+#include "ledger/left_values.h"
 #include "ledger/receivables.h"
 #include "receivables/ledger.h"
 #include <QSqlError>
@@ -106,6 +107,11 @@ void InsertRowsInBatches(Db& db, const QString& tableAndColumns, int columns, in
         db.exec(QStringLiteral("INSERT INTO ") + tableAndColumns + QStringLiteral(" VALUES ") + rows.join(QStringLiteral(", ")),
                 values);
     }
+}
+
+QString LeftMonthsText(const QList<ledger::RefusedRow>& leftMonths) {
+    if (leftMonths.isEmpty()) return {};
+    return ledger::LeftMonthsText(leftMonths, QStringLiteral("生成时没有把它们算作任何月份，请核对本次生成的月份是否重复收费"));
 }
 
 QString InPlaces(int n) {
@@ -231,6 +237,16 @@ GenerationResult GenerateReceivables(Db& db, const GenerationRequest& r) {
         progress.payersDone = std::min(first + chunk, int(r.payers.size()));
         progress.rowsWritten = result.rowsWritten;
         if (r.progress) r.progress(progress);
+    }
+    {
+        // The payers' rows of the items that the guard of one row a month took for no month.
+        QSqlQuery left = db.exec(QStringLiteral("SELECT w.ZJ_ID FROM recv_gen_std st JOIN WYZJ w ON w.ZH_ID = st.ZH_ID "
+                                                "AND w.ZJ_LX = st.DH AND COALESCE(w.ZL_ID, 0) = COALESCE(st.ZL_ID, 0) WHERE ") +
+                                 ledger::MonthLeftSql(QStringLiteral("w")));
+        std::vector<qint64> ids;
+        while (left.next()) ids.push_back(left.value(0).toLongLong());
+        left.finish();
+        result.leftMonths = ledger::LeftMonthsOf(db, ids);
     }
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_std"));
     db.exec(QStringLiteral("DROP TABLE IF EXISTS recv_gen_month"));

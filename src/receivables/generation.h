@@ -1,4 +1,5 @@
 #pragma once
+#include "ledger/ledger.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -41,7 +42,12 @@ struct GenerationResult {
     GenerationRefusal refusal = GenerationRefusal::None;
     int rowsWritten = 0;
     int rowsSkipped = 0;  // rows of the range present already (raised before, or by another workstation)
+    // The payers' rows of the items whose month the upgrade left in no known form: no month to
+    // the guard of one row a month, so a month raised now may be one of them (ledger/left_values.h).
+    QList<ledger::RefusedRow> leftMonths;
 };
+// The words that name them for the clerk; empty for none.
+QString LeftMonthsText(const QList<ledger::RefusedRow>& leftMonths);
 
 // The checks of a run, in the order the screen reports them: the months (both valid,
 // the first not after the last), a closed period of the office for any month of the

@@ -24,7 +24,7 @@ ParkingRow ParkRowFrom(const QSqlQuery& q) {
     r.zjId = q.value(0).toLongLong();
     r.month = t(1);
     r.number = t(2);
-    r.amount = q.value(3).isNull() ? QString() : PlainNumber(Money::FromVariant(q.value(3)));
+    r.amount = AdjustmentAmountText(q.value(3));
     r.collected = t(4);
     r.capitals = t(5);
     r.method = t(6);
@@ -105,7 +105,7 @@ ParkingRow ReadParkingReceivable(Db& db, qint64 zjId, bool* found) {
 
 ParkingSaveResult SaveParkingReceivable(Db& db, const ParkingSaveRequest& req) {
     ParkingSaveResult res;
-    const ParkingEdits& e = req.edits;
+    ParkingEdits e = req.edits;
     auto refuse = [&](const QString& text, AdjustField focus) {
         res.message = text;
         res.focus = focus;
@@ -118,6 +118,15 @@ ParkingSaveResult SaveParkingReceivable(Db& db, const ParkingSaveRequest& req) {
         e.collected, e.refunded);
     if (!check.message.isEmpty()) return refuse(check.message, check.focus);
     const Money amount = check.amount;
+    const ReceiptEditsCheck receipt =
+        CheckReceiptEdits(db, {e.number, e.book, e.receiptNo},
+                          req.adding ? ReceiptTexts{} : ReceiptTexts{req.expected.number, req.expected.book, req.expected.receiptNo});
+    if (!receipt.message.isEmpty()) return refuse(receipt.message, receipt.focus);
+    // The values in their forms from here on: every test and the write read these.
+    e.month = check.month;
+    e.number = receipt.texts.number;
+    e.book = receipt.texts.book;
+    e.receiptNo = receipt.texts.receiptNo;
     if (req.itemCode.isEmpty()) return refuse(QStringLiteral("请选择收费项目"), AdjustField::None);
     res.capitals = AmountInChineseCapitals(amount.toString(2));
     if (req.adding && !req.payer.valid()) return refuse(QStringLiteral("请选择车位"), AdjustField::None);
@@ -238,11 +247,12 @@ BatchResult BatchSetParkingCollectionDate(Db& db, const ledger::Actor& actor, co
                                           const QList<ParkingBatchRow>& rows, const QString& dateText,
                                           QList<qint64>* changed) {
     BatchResult res;
-    const QString date = AdjustmentDate(dateText);
-    if (!dateText.trimmed().isEmpty() && date.isEmpty()) {
+    const std::optional<QString> typed = TypedAdjustmentDate(dateText);
+    if (!typed) {
         res.message = QStringLiteral("请输入正确的收款日期");
         return res;
     }
+    const QString date = *typed;
     Transaction tx(db);
     QList<ParkingRow> stored;
     for (int i = 0; i < rows.size(); ++i) {

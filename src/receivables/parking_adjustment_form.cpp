@@ -352,7 +352,10 @@ void frm停车应收帐款调整::TreeView3_NodeClick(QTreeWidgetItem* node) {
 
 void frm停车应收帐款调整::fillLine(int line, const ParkingRow& r, int ordinal) {
     FlexGrid& g = *MSFlexGrid1;
-    const QString amount = r.amount.isEmpty() ? QString() : Money::Parse(r.amount).toString(2);
+    // An amount the upgrade left as a text shows as it stands.
+    bool number = false;
+    const Money parsed = Money::Parse(r.amount, &number);
+    const QString amount = r.amount.isEmpty() ? QString() : number ? parsed.toString(2) : r.amount;
     const QString cells[] = {QString::number(ordinal), QString(), r.month, r.number, amount, r.collected,
                              r.capitals, r.method, r.natureName, r.mark, r.settled, r.adjusted, r.refunded,
                              r.lateEntry, r.issued, r.book, r.receiptNo, r.remark, r.natureCode};
@@ -459,10 +462,11 @@ void frm停车应收帐款调整::SSCommand4_Click() {
         req.zjId = g.rowData(g.row()).toLongLong();
         req.expected = rowOfLine(g.row());
     }
-    auto text = [&](int i) { return Text1[i]->text().trimmed(); };
+    // The editors as typed: the save brings each to the form of its column.
+    auto text = [&](int i) { return Text1[i]->text(); };
     req.edits = {text(0), text(1), text(2), text(3), text(5), text(6), text(7), text(8), text(9),
-                 TxtPZ->text().trimmed(), text(10), Combo5->currentText().trimmed(),
-                 Combo1->currentIndex() < 0 ? QString() : Combo1->currentText(), text(11)};
+                 TxtPZ->text(), text(10), Combo5->currentText().trimmed(),
+                 Combo1->currentIndex() < 0 ? QString() : Combo1->currentText(), text(11).trimmed()};
     req.userCode = gUserCode;
     req.userName = gUserName;
     req.deptCode = gDeptCode;
@@ -480,9 +484,15 @@ void frm停车应收帐款调整::SSCommand4_Click() {
                    res.closedPeriod ? MsgIcon::Warning : MsgIcon::None);
         const AdjustField f = res.focus;
         if (f == AdjustField::Month) Text1[0]->setFocus();
+        else if (f == AdjustField::Number) Text1[1]->setFocus();
         else if (f == AdjustField::Amount) Text1[2]->setFocus();
         else if (f == AdjustField::Collected) Text1[3]->setFocus();
+        else if (f == AdjustField::Settled) Text1[5]->setFocus();
+        else if (f == AdjustField::Adjusted) Text1[6]->setFocus();
         else if (f == AdjustField::Refunded) Text1[7]->setFocus();
+        else if (f == AdjustField::LateEntry) Text1[8]->setFocus();
+        else if (f == AdjustField::Book) TxtPZ->setFocus();
+        else if (f == AdjustField::ReceiptNo) Text1[10]->setFocus();
         return;
     }
     int line = g.row();

@@ -15,6 +15,7 @@
 #include "receivables/generation.h"
 #include "receivables/ledger.h"
 #include "receivables/payment_notices.h"
+#include "receivables/typed_values.h"
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -410,8 +411,8 @@ void Frm应收款处理::Command2_Click() {
     GenerationRequest r;
     // The office whose buildings produced the payer list, not what the box shows now.
     r.officeCode = listOffice_.isEmpty() ? ReceivableOfficeCode(cobGYD) : listOffice_;
-    r.fromMonth = Text5[0]->text().trimmed();
-    r.toMonth = Text5[1]->text().trimmed();
+    r.fromMonth = TypedMonth(Text5[0]->text());
+    r.toMonth = TypedMonth(Text5[1]->text());
     r.itemCodes = chosenCodes(List2);
     r.natureCodes = chosenCodes(List3);
     r.payers = chosenKeys(List4);
@@ -466,6 +467,7 @@ void Frm应收款处理::Command2_Click() {
                               ? QStringLiteral("，已有应收跳过") + QString::number(result.rowsSkipped) + QStringLiteral("条")
                               : QString()) +
                          QStringLiteral(" 完成!耗时") + QString::number(clock.elapsed() / 1000.0, 'f', 3) + QStringLiteral("秒"));
+        if (!result.leftMonths.isEmpty()) MsgBox(LeftMonthsText(result.leftMonths), kAppTitle, MsgIcon::Information);
     } catch (const DbError& e) {
         labText->setText(QStringLiteral("应收账生成失败，未写入任何记录"));
         ShowErrorDetails(e);
@@ -473,7 +475,7 @@ void Frm应收款处理::Command2_Click() {
 }
 
 void Frm应收款处理::CmdPrint_Click() {
-    const QString from = Text5[0]->text().trimmed(), to = Text5[1]->text().trimmed();
+    const QString from = TypedMonth(Text5[0]->text()), to = TypedMonth(Text5[1]->text());
     if (!YearMonth::IsValid(from) || !YearMonth::IsValid(to)) {
         MsgBox(QStringLiteral("年月非法"), kAppTitle);
         return;
@@ -679,8 +681,8 @@ void Frm应收款处理::Command4_Click() {
         MsgBox(QStringLiteral("提醒:对已经销账的应收帐将不删除\n您可以在应收帐调整中删除"), kAppTitle);
     NoticeBatchScope s;
     s.officeCode = deletionOffice();
-    s.fromMonth = Text8[0]->text().trimmed();
-    s.toMonth = Text8[1]->text().trimmed();
+    s.fromMonth = TypedMonth(Text8[0]->text());
+    s.toMonth = TypedMonth(Text8[1]->text());
     try {
         if (!YearMonth::IsValid(s.fromMonth) || !YearMonth::IsValid(s.toMonth) || s.fromMonth > s.toMonth) {
             MsgBox(QStringLiteral("年月非法"), kAppTitle);

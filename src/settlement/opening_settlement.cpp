@@ -1,4 +1,5 @@
 #include "settlement/opening_settlement.h"
+#include "common/stored_forms.h"
 #include "common/db.h"
 #include "common/rights.h"
 #include "common/values.h"
@@ -189,7 +190,12 @@ OpeningOutcome ExecuteOpeningSettlement(Db& db, const OpeningSettlementView& v, 
     return out;
 }
 
-QDate OpeningDateOf(const QString& text) { return ParseDate(text.trimmed(), kDatabaseDateRules); }
+QDate OpeningDateOf(const QString& text) {
+    // Read as a stored day is ("２０２４－０５－３１" is 2024-05-31), then as the database's date type keeps it.
+    const TypedValue day = CheckTyped(StoredForm::Day, nullptr, text, {});
+    if (!day.ok || day.value.isNull()) return {};
+    return ParseDate(day.text(), kDatabaseDateRules);
+}
 
 OpeningInputCheck CheckOpeningInput(const OpeningInput& in) {
     OpeningInputCheck c;

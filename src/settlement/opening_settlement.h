@@ -68,7 +68,7 @@ struct OpeningInputCheck {
     QDate settle, adjust;
 };
 OpeningInputCheck CheckOpeningInput(const OpeningInput& in);
-// A date box's text as a date (invalid when it is none).
+// A date box's text as a date, read by the stored forms' one check (invalid when it is none).
 QDate OpeningDateOf(const QString& text);
 // Whether the view was classified with the dates typed now (its marks follow those dates).
 bool OpeningDatesUnchanged(const OpeningSettlementView& v, const QString& settleText, const QString& adjustText);

@@ -3,12 +3,14 @@
 #include "common/staff.h"
 #include "common/db.h"
 #include "common/rights.h"
+#include "common/stored_forms.h"
 #include "common/values.h"
 #include "households/household_record.h"
 #include "ledger/receipts.h"
 #include "receipts/receipts.h"
 #include "ledger/exchange.h"
 #include "ledger/invariants.h"
+#include "ledger/left_values.h"
 #include "ledger/settlement.h"
 #include "ledger/states.h"
 #include "ledger/withholding.h"
@@ -252,15 +254,20 @@ std::optional<StaffBankCard> LoadStaffBankCard(Db& db, const QString& staffCode)
     return StaffBankCard{TextOf(q.value(0)), TextOf(q.value(1)), TextOf(q.value(2))};
 }
 
+TypedValue SettlementTypedNumber(const QString& typed) {
+    return CheckTyped(StoredForm::Number, nullptr, typed, QStringLiteral("票据编号"));
+}
+
 ReceiptCheck CheckSettlementReceipt(Db& db, const SettlementReceipt& r, const QString& deptCode) {
     using F = ReceiptCheck::Field;
     if (r.managedBook) {
         if (r.receiptId <= 0 || r.number.isEmpty() || r.book.isEmpty()) return {QStringLiteral("请确定票据编号"), F::Number};
     } else {
-        const QString typed = r.number.trimmed();
+        // Tested and stored as the database keeps a receipt's number: "ＷＬ２０２４０００１" is WL20240001.
+        const TypedValue number = SettlementTypedNumber(r.number);
+        if (!number.ok) return {number.refusal, F::Number};
+        const QString typed = number.text();
         if (typed.isEmpty()) return {QStringLiteral("输入票据编号"), F::Number};
-        for (QChar ch : typed)
-            if (ch.isSpace()) return {QStringLiteral("输入的票据编号不能含有空格，请核对"), F::Number};
         if (db.exists(QStringLiteral("SELECT 1 FROM WYZJ WHERE 票据入库单编号 = ? AND 发票号码 = ?"), {kTypedReceiptBook, typed}))
             return {QStringLiteral("票据编号%1已经用于其他应收款的收款，请核对后重新输入").arg(typed), F::Number};
     }
@@ -287,6 +294,14 @@ QString HouseholdOfficeCode(Db& db, qint64 householdId) {
 QString CheckSettlementRows(Db& db, const SettlementRun& run) {
     if (run.receipt && DeptDateLock(db, run.actor.deptCode, run.receipt->collectDate.toString(QStringLiteral("yyyy-MM-dd"))))
         return kCollectDateClosedText;
+    // A row whose amount or item the upgrade left unread is classified as nothing it is: named.
+    std::vector<qint64> touched;
+    for (const SettlementRow& row : run.rows)
+        if (row.action != SettlementAction::None && row.action != SettlementAction::Settled &&
+            row.action != SettlementAction::Keep)
+            touched.push_back(row.zjId);
+    if (const QList<ledger::RefusedRow> left = ledger::LeftInReceivables(db, touched); !left.isEmpty())
+        return ledger::LeftValuesText(left, QStringLiteral("结账"));
     const QString office = HouseholdOfficeCode(db, run.householdId);
     // Each month asked once: a household's items share their months.
     QHash<QString, bool> closedMonths;
@@ -391,7 +406,7 @@ SettlementOutcome ExecuteSettlement(Db& db, const SettlementRun& run) {
                 ledger::IssueAndPost(db, actor, post, periods);
             } else {
                 payment.book = kTypedReceiptBook;
-                payment.number = r.number.trimmed();
+                payment.number = SettlementTypedNumber(r.number).text();
                 ledger::Collect(db, actor, postings, payment, periods);
             }
         }

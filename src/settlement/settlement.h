@@ -1,5 +1,6 @@
 #pragma once
 #include "common/money.h"
+#include "common/stored_forms.h"
 #include "ledger/ledger.h"
 #include "ledger/receivables.h"
 #include "receivables/reimbursement.h"
@@ -147,9 +148,14 @@ struct SettlementRun {
     ledger::Actor actor;
 };
 
+// A number typed by hand ("无票据管理") in the form of a receipt's number, as it is tested and
+// stored: full width as half width, blanks at the ends and invisible characters removed; a
+// refusal names the box when blanks stand inside it. Empty for a box of blanks.
+TypedValue SettlementTypedNumber(const QString& typed);
 // The receipt checks, in the screen's order: number, payment method, issuer, payee (each a
 // member of the department's staff in post), the subjects of the lines, and a typed number
-// (not blank, no blanks inside, not yet used on another receivable). Empty when fine.
+// (not blank, in the form of a receipt's number, not yet used on another receivable). Empty
+// when fine.
 struct ReceiptCheck {
     enum class Field { None, Number, Method, Issuer, Payee, Lines };
     QString message;

@@ -210,6 +210,8 @@ TEST_F(MayOfDeptD01, AMonthStoredWithSpacesAroundIsOfItsPeriod) {
 // later month, so no prepayment: each kind books its money as income of earlier years, and the
 // voucher's total stays that of its receipts.
 TEST_F(MayOfDeptD01, AReceivableWithoutAValidMonthIsIncomeOfEarlierYears) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     const auto lines = [&](Money* total) {
         QStringList out;
         const IncomeProposal p = gather("现金", QDate(2024, 5, 31));

@@ -368,6 +368,8 @@ bool WaitWordsShowWhole(const frmLogin& form) {
 // first one's start has begun and starts nothing; one upgrade runs, saying its steps in words
 // that show whole, and the clerk is logged in once.
 TEST_F(Login, ADoubleClickOfLoginStartsOneUpgrade) {
+    // The orphan post's department is no registered one: the upgrade would name it.
+    db().exec("DELETE FROM 岗位信息new WHERE 职能部门代号 = 'D99'");
     db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
     form->show();
     ASSERT_TRUE(ActivateWindow(form.get()));

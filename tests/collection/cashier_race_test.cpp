@@ -94,6 +94,8 @@ TEST(CashierRaceWorker, CollectsAsOneWorkstation) {
 class CashierRace : public DbTest {};
 
 TEST_F(CashierRace, EightWorkstationsNeverCollectOneReceivableOrIssueOneNumberTwice) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     if (!isPostgres()) GTEST_SKIP() << "SQLite serialises writers; the race needs PostgreSQL";
     db().exec("INSERT INTO SETUPSFXM (DH, XM, 对应科目) VALUES ('01', '物业费', '5101')");
     db().exec("INSERT INTO 税控盘收费项目设置 (DH, 税率, 应税科目, 管理处) VALUES ('01', 6, 'T01', 'G1')");

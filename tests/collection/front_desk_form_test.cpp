@@ -420,6 +420,8 @@ TEST_F(FrontDeskScreen, QuotaPanelShowsUnvoidedNumbersAndTheTypesFaceValue) {
 // The history colours a month stored with spaces around it as that month: due in this month,
 // not yet due in the next; a row without a valid month is due.
 TEST_F(FrontDeskScreen, HistoryColoursAMonthStoredWithSpacesAsThatMonth) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     SetFixedClock(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
     struct Restore {
         ~Restore() { SetFixedClock({}); }

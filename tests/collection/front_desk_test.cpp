@@ -244,6 +244,8 @@ TEST_F(CollectionTest, ParkingReceivablesOfSeveralPayersMarkDueRows) {
 // in the order the cashier ticks from the top down, in the due marks of parking rows and in the
 // history; a row without a valid month comes first, as one without a month.
 TEST_F(CollectionTest, MonthsStoredWithSpacesAroundTakeThePlaceOfThoseMonths) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     addReceivable(zh1_, "01", " 202403", "103");
     addReceivable(zh1_, "01", "202401 ", "101");
     addReceivable(zh1_, "01", "202402", "102");

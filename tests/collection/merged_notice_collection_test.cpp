@@ -111,7 +111,7 @@ TEST_F(MergedNoticeCollection, DateEditorMovesDownTheOpenRowsAndRefusesBadDates)
     Enter(f, "2009-13-01");
     EXPECT_EQ(ui.texts(), QStringList{"收费日期非法"});
     EXPECT_EQ(f.Grid4->textMatrix(2, 5), "");
-    Enter(f, "2009-03-15");
+    Enter(f, "　２００９－０３－１５ ");  // kept as the day it denotes
     EXPECT_EQ(f.Grid4->textMatrix(2, 5), "2009-03-15");
     EXPECT_FALSE(f.Text1->isHidden());
     EXPECT_EQ(f.Text1->text(), "2009-03-15");  // proposed again on the next open row

@@ -96,10 +96,32 @@ TEST_F(LargeOwner, ListingNeedsItsConditionsAndShowsEveryOpenRowOfTheItem) {
     EXPECT_TRUE(ListLargeOwnerReceivables(db(), c, "202401").rows.isEmpty());
 }
 
+// A cut-off month typed in full width is that month; one that is no month is refused naming the
+// box, not read as no row. A row whose amount the upgrade left as a text (SQLite) is not listed
+// at 0.00 but named.
+TEST_F(LargeOwner, TheTypedCutOffIsAMonthAndARowLeftByTheUpgradeIsNamed) {
+    LargeOwnerConditions c = conditions();
+    c.byCutoff = true;
+    c.cutoffMonth = QStringLiteral("２０２４０１　");
+    EXPECT_EQ(ListLargeOwnerReceivables(db(), c, "202401").rows.size(), 3);
+    c.cutoffMonth = "2024年1月";
+    const LargeOwnerList refused = ListLargeOwnerReceivables(db(), c, "202401");
+    EXPECT_EQ(refused.refusal, "“截止年月”不是能识别的年月，应写作 YYYYMM（如 202403）。");
+    EXPECT_TRUE(refused.rows.isEmpty());
+    if (isPostgres()) return;  // a column of numbers there holds no text
+    DropConformTriggers(db());  // the row as the upgrade left it
+    db().exec("UPDATE WYZJ SET ZJ_JE = '100元' WHERE ZJ_ID = ?", {b2});
+    const LargeOwnerList l = ListLargeOwnerReceivables(db(), conditions(), "202401");
+    EXPECT_EQ(l.rows.size(), 4);
+    EXPECT_NE(l.left.indexOf("长江路号102室 李四 202402 物业管理费：应收金额“100元”不是能识别的金额"), -1) << l.left.toStdString();
+}
+
 // Months stored with spaces around them (by an older program) are those months to the list:
 // in its order, in what is due and so ticked from the start; a row without a valid month is
 // listed first and due, as one without a month.
 TEST_F(LargeOwner, MonthsStoredWithSpacesAroundAreThoseMonthsToTheList) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     db().exec("UPDATE WYZJ SET ZJ_CNY = ' 202402' WHERE ZJ_ID = ?", {a2});
     db().exec("UPDATE WYZJ SET ZJ_CNY = '202401 ' WHERE ZJ_ID = ?", {b1});
     db().exec("UPDATE WYZJ SET ZJ_CNY = '  202402  ' WHERE ZJ_ID = ?", {b2});

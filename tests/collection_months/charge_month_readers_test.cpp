@@ -122,6 +122,8 @@ TEST_F(ChargeMonthReaders, AMonthWithSpacesAroundIsThatMonthToEveryReader) {
 // The lists of a notice's rows and of a bank line's rows show months stored with spaces around
 // them (by an older program) where those months stand.
 TEST_F(ChargeMonthReaders, MonthsWithSpacesAroundListInTheirPlace) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     std::vector<qint64> keys;
     for (const char* month : {" 202403", "202401  ", "202402"}) keys.push_back(due(zh1_, "01", month, "10"));
     db().exec("UPDATE WYZJ SET HBDJHM = 77 WHERE ZH_ID = ?", {zh1_});

@@ -398,3 +398,42 @@ TEST_F(WithholdingScreen, TheReplysSummaryListsItsUnmatchedRowsApart) {
     EXPECT_EQ(ui.lastText(), "银行反馈信息\n\n总数：2\n已匹配：2\n扣缴成功：1\n扣缴失败：1\n未匹配的回复行：2500\n\n是否确认扣缴结果？");
     EXPECT_TRUE(column(a, "ZJ_SKRQ").isNull());
 }
+
+// The owners listed over months typed in full width and with blanks, as an input method leaves
+// them: rows the upgrade left that no month of the range or no sum can read are named, not
+// listed at 0.00 or dropped without a word, and the batch is built of the others.
+TEST_F(WithholdingScreen, RowsTheUpgradeLeftAreNamedWhenTheOwnersAreListed) {
+    DropConformTriggers(db());  // the rows as the upgrade left them
+    const qint64 march = due(zh1_, "01", "202403", "120");
+    db().exec("UPDATE WYZJ SET ZJ_CNY = '2024年3月' WHERE ZJ_ID = ?", {march});
+    const qint64 feb = due(zh2_, "01", "202402", "80");
+    if (!isPostgres()) db().exec("UPDATE WYZJ SET ZJ_JE = '80元' WHERE ZJ_ID = ?", {feb});  // PostgreSQL's column holds no text
+    frm银行扣缴处理 f(db());
+    open(f);
+    WithholdingRetype(f.Text1, "2024");
+    WithholdingPress(f.Combo1, Qt::Key_Down);
+    WithholdingPress(f.Command1);
+    WithholdingRetype(f.Text3, QStringLiteral("２０２４－０３"));
+    WithholdingRetype(f.Text2[0], QStringLiteral("２０２４０１"));
+    WithholdingRetype(f.Text2[1], QStringLiteral("　202403 "));
+    f.List1->setFocus();
+    for (int row : {0, 1}) {
+        f.List1->setCurrentRow(row);
+        QTest::keyClick(f.List1, Qt::Key_Space);
+    }
+    ui.clear();
+    WithholdingPress(f.Command9);
+    ASSERT_EQ(f.MSFlexGrid2->rows(), 3);
+    EXPECT_EQ(f.Label1_10->text(), isPostgres() ? "296.50" : "216.50");
+    EXPECT_NE(ui.lastText().indexOf("没有列入扣缴：\n长江路号101室 张三 2024年3月 物业管理费 120.00：年月“2024年3月”不是能识别的年月"), -1)
+        << ui.lastText().toStdString();
+    if (!isPostgres())
+        EXPECT_NE(ui.lastText().indexOf("长江路号102室 李四 202402 物业管理费：应收金额“80元”不是能识别的金额"), -1)
+            << ui.lastText().toStdString();
+    WithholdingPress(f.Command10);
+    const QString number = " 东城管理处202403-01";
+    ASSERT_EQ(f.Label1_11->text(), number) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(count("WYZJ WHERE 扣缴清单ID IS NOT NULL"), isPostgres() ? 4 : 3);
+    EXPECT_EQ(count("WYZJ WHERE ZJ_ID = ? AND 扣缴清单ID IS NULL", {march}), 1);
+    EXPECT_EQ(count("业主银行扣缴单 WHERE 扣缴年月 = '202403' AND 年月范围 = '202401-202403'"), 1);
+}

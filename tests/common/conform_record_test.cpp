@@ -42,9 +42,11 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         MakeOffice(db());
+        // The office's department is registered (a code no register holds is named as left).
+        db().exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D01', '东城物业部')");
         building = MakeBuilding(db());
         household = MakeHousehold(db(), {.room = MakeRoom(db(), {.building = building, .room = "101"}), .name = "张三"});
-        db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('01', '物业费'), ('A1', '车位费'), ('a1', '车位管理费')");
+        db().exec("INSERT INTO SETUPSFXM (DH, XM) VALUES ('01', '物业费'), ('A1', '车位费'), ('a1', '车位管理费'), ('QA1', '车位费'), ('qa1', '车位管理费')");
         // A cashier's post and one that administers the system (the menu 系统设置).
         db().execScript(R"(
 INSERT INTO GroupPrivilege (GroupID, FormName, Popedom) VALUES ('G01', '前台收款处理', 1);
@@ -185,11 +187,11 @@ TEST_F(ConformRecordTest, ValuesLeftAreNamedAtEveryStartToAnAdministratorUntilCo
     const qint64 first = receivable("202405", "20.00"), second = receivable("202406", "30.00"), code = receivable("202407", "40.00");
     store(first, "ZJ_SKRQ", "2024年3月15日");
     store(second, "ZJ_SKRQ", "2024年4月1日");
-    store(code, "ZJ_LX", "ａ１");  // A1 and a1 are both registered
+    store(code, "ZJ_LX", "ｑＡ１");  // QA1 and qa1 are both registered
     const QStringList named = {
         QStringLiteral("数据表“WYZJ”主键 %1 的“ZJ_SKRQ”为“2024年3月15日”：不是能识别的日期").arg(first),
         QStringLiteral("数据表“WYZJ”主键 %1 的“ZJ_SKRQ”为“2024年4月1日”：不是能识别的日期").arg(second),
-        QStringLiteral("数据表“WYZJ”主键 %1 的“ZJ_LX”为“ａ１”：与多个登记的代码相同，不能确定是哪一个").arg(code),
+        QStringLiteral("数据表“WYZJ”主键 %1 的“ZJ_LX”为“ｑＡ１”：与多个登记的代码相同，不能确定是哪一个").arg(code),
     };
     ASSERT_TRUE(OpenConnection()) << ui.lastText().toStdString();
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.lastText().toStdString();  // before the login, to no one

@@ -66,7 +66,10 @@ TEST_F(DbLayer, AnOlderDatabaseGetsTheValidChargeMonthOfEveryReceivable) {
     MakeReceivablesOlderThanTheValidMonth(db());
     const std::pair<const char*, const char*> months[] = {
         {"202401", "202401"}, {" 202402 ", "202402"}, {"", nullptr}, {"2024031", nullptr}, {"202413", nullptr}};
-    for (const auto& [month, valid] : months) db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE) VALUES (1, ?, 1)", {QString::fromUtf8(month)});
+    // Each month on a receivable of its own household (the upgrade brings " 202402 " to form).
+    qint64 household = 10;
+    for (const auto& [month, valid] : months)
+        db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE) VALUES (?, ?, 1)", {++household, QString::fromUtf8(month)});
     db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_JE) VALUES (2, 1)");
     db().exec("UPDATE schema_version SET version = ?", {kSchemaVersion - 1});
     EnsureSchema(db());
@@ -75,8 +78,9 @@ TEST_F(DbLayer, AnOlderDatabaseGetsTheValidChargeMonthOfEveryReceivable) {
         const QVariant v = db().scalar("SELECT 有效收费年月 FROM WYZJ WHERE " + where, params);
         return v.isNull() ? QStringLiteral("NULL") : v.toString();
     };
+    household = 10;
     for (const auto& [month, valid] : months)
-        EXPECT_EQ(validOf("ZJ_CNY = ?", {QString::fromUtf8(month)}), valid ? QString::fromUtf8(valid) : QStringLiteral("NULL")) << month;
+        EXPECT_EQ(validOf("ZH_ID = ?", {++household}), valid ? QString::fromUtf8(valid) : QStringLiteral("NULL")) << month;
     EXPECT_EQ(validOf("ZH_ID = 2", {}), "NULL");
     db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE) VALUES (3, '202405 ', 1)");
     EXPECT_EQ(validOf("ZH_ID = 3", {}), "202405");
@@ -85,6 +89,8 @@ TEST_F(DbLayer, AnOlderDatabaseGetsTheValidChargeMonthOfEveryReceivable) {
 // The program's rule of a charge month and the database's triggers say the same of each text:
 // spaces around a month are left out, any other blank makes it none.
 TEST_F(DbLayer, TheChargeMonthRuleAndTheTriggersAgree) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     const char16_t* texts[] = {u"202405",    u" 202405 ", u"  202405", u"202405   ", u"\t202405", u"202405\n",
                                u"202405\r", u"\u3000202405", u"202405\u3000", u"\u00a0202405", u"202405\u00a0",
                                u"\u2003202405", u" \t202405", u"", u"   ", u"202413", u"2024 05", u"２０２４０５"};
@@ -109,6 +115,8 @@ TEST_F(DbLayer, TheChargeMonthRuleAndTheTriggersAgree) {
 // the upgrade and keeps its triggers.
 TEST_F(DbLayer, TextsCompareAndSortByBytesWhateverTheServersLocale) {
     const auto check = [&](const char* when) {
+        // Months as another program stored them before the database kept their form.
+        DropConformTriggers(db());
         db().exec("DELETE FROM WYZJ");
         for (const char* month : {"202403", " 202403", "202403 ", "20240"})
             db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE, ZJ_BZ) VALUES (1, ?, 1, ?)", {QString::fromUtf8(month), QString::fromUtf8(month)});

@@ -39,7 +39,7 @@ protected:
     }
     void fill() {
         db().exec("INSERT INTO 业主表 (ZH_ID, 姓名) VALUES (1, '张三'), (2, '李四')");
-        db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE, ZJ_BZ) VALUES (1, '202401', 100, NULL), (1, ' 202402', 120, '补'), "
+        db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE, ZJ_BZ) VALUES (1, '202401', 100, NULL), (1, '202402', 120, '补'), "
                   "(2, '202401', 80, NULL)");
         db().exec("INSERT INTO WYZJ (ZH_ID, ZJ_CNY, ZJ_JE, ZJ_SKRQ) VALUES (2, '202402', 90, '2024-02-10')");
     }

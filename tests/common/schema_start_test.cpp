@@ -123,7 +123,8 @@ TEST_F(SchemaStartTest, AnUpgradeFromBeforeTheValidMonthTakesItsStatisticsAfterT
     ASSERT_EQ(SchemaVersion(db()), kSchemaVersion);
     QStringList steps;
     for (int step = 1; step <= int(SchemaAreas().size()) + 2; ++step) steps << SchemaUpgradeStepText(step, int(SchemaAreas().size()) + 2);
-    EXPECT_EQ(start.words, steps);
+    // (The record of the months the bringing to form brought is written after them.)
+    EXPECT_EQ(start.words.filter(QStringLiteral("正在升级数据库")), steps);
     EXPECT_EQ(count("WYZJ WHERE 有效收费年月 = '202402'"), 60);
     EXPECT_EQ(count("WYZJ WHERE 有效收费年月 = '202401'"), 180);
     EXPECT_EQ(count("WYZJ WHERE 有效收费年月 IS NULL"), 0);

@@ -96,6 +96,8 @@ TEST_F(PaymentHistoryTest, RowsASettlementWroteOffOrRefundedAreNotOwed) {
 // Months stored with spaces around them (by an older program) list where those months stand
 // and count as those months.
 TEST_F(PaymentHistoryTest, MonthsStoredWithSpacesAroundListInTheirPlace) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     for (const char* month : {" 202407", "202405  ", "202406"}) receivable("01", QString::fromUtf8(month), "10");
     const PaymentHistory h = LoadPaymentHistory(db(), zh, "202406");
     QStringList months;

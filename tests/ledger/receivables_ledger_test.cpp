@@ -126,6 +126,8 @@ TEST_F(LedgerRecv, EveryTransitionRunsOnlyFromItsStatesAndOutsideClosedPeriods) 
 // stored with spaces around its month is that month. Every road that moves such a row (a new
 // amount, a deletion, a collection, a share) refuses it, naming the month as stored.
 TEST_F(LedgerRecv, ARowWithoutAValidMonthIsClosedWithItsOffice) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     struct Case { QVariant month; const char* closedOffice; const char* closedMonth; bool closed; const char* named; };
     const Case cases[] = {
         {NullText(), "01", "202402", true, "（空）"},

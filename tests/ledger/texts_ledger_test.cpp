@@ -137,6 +137,8 @@ TEST_F(LedgerTest, AKeyReadAsNullAndLinkedMeanwhileIsChanged) {
 // ledger's, an insert outside the ledger, a month changed afterwards. What a household owes up
 // to a month takes only rows of a charge month.
 TEST_F(LedgerTest, AChargeMonthIsReadByOneRule) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     const std::pair<const char*, bool> cases[] = {
         {"202401", true},  {" 202412 ", true}, {"", false},        {"2024011", false}, {"20240101", false},
         {"2024", false},   {"202400", false},  {"202413", false},  {"2024-1", false},  {"2024AB", false},

@@ -148,7 +148,7 @@ TEST_F(ParkingAdjustmentTest, ChangeKeepsNatureAndRemarkAndRefusesBadInput) {
     struct Bad {
         QString month, amount, collected, refunded, issued, message;
     } bad[] = {{"202313", "1", "", "", "", "202313为非法年月!"},
-               {"2023-1", "1", "", "", "", "2023-1为非法年月!"},
+               {"2023-13", "1", "", "", "", "2023-13为非法年月!"},
                {"202401", "", "", "", "", "请输入应收金额!"},
                {"202401", "abc", "", "", "", "abc为非法金额!"},
                {"202401", "1", "2024-02-30", "", "", "2024-02-30为非法日期"},
@@ -217,6 +217,8 @@ TEST_F(ParkingAdjustmentTest, ClosedPeriodsAreTestedOnStoredAndNewValues) {
 // A parking row without a valid month (Null, empty, no such month) lies before every month:
 // once its office and department closed one, neither the batch's 收款日期 nor 确定 changes it.
 TEST_F(ParkingAdjustmentTest, ARowWithoutAValidMonthIsClosedOnceItsOfficeIs) {
+    // Months as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     close("202402", "2024-02-29");
     const qint64 valid = addParking(house1_, reg1_, {}, "202405", "10");
     for (const QVariant& month : {NullText(), QVariant(QStringLiteral("")), QVariant(QStringLiteral("2024年3月"))}) {
@@ -293,6 +295,8 @@ TEST_F(ParkingAdjustmentTest, BatchDateSkipsReceiptsAndStopsAtClosedRowsWithNoth
 // Months stored with spaces around them (by an older program) list where those months stand, by
 // household and by payer.
 TEST_F(ParkingAdjustmentTest, MonthsStoredWithSpacesAroundListInTheirPlace) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     for (const char* month : {" 202403", "202401  ", "202402"}) addParking(house1_, reg1_, {}, month, "10");
     const auto months = [](const QList<ParkingRow>& rows) {
         QStringList out;

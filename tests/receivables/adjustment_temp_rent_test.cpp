@@ -122,6 +122,8 @@ TEST_F(TempRentTest, ScreenLooksUpListsAndCorrectsAll) {
 
 // Months stored with spaces around them list where those months stand, in a range too.
 TEST_F(TempRentTest, MonthsStoredWithSpacesAroundListInTheirPlace) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     for (const char* month : {" 202403", "202401  ", "202402", "202312"}) addReceivable(house1_, "01", month, "10");
     const auto months = [](const QList<TempRentRow>& rows) {
         QStringList out;

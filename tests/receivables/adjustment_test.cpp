@@ -275,6 +275,8 @@ TEST_F(AdjustmentTest, DeleteReleasesReadingsAndRefusesClosedOrShared) {
 // A row without a valid month lies in every closed period: the screen refuses its delete and
 // its batch change in its own words, and leaves it as it was; in an open office both go.
 TEST_F(AdjustmentTest, ARowWithoutAValidMonthIsClosedOnceItsOfficeIs) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     for (const QVariant& month : {NullText(), QVariant(QString("")), QVariant(QString("2024年3月"))}) {
         for (bool closed : {true, false}) {
             SCOPED_TRACE("month '" + month.toString().toStdString() + (month.isNull() ? "' (Null)" : "'") +
@@ -409,6 +411,8 @@ TEST_F(AdjustmentTest, TheAmountOfAReceivableOnAReceiptIsNotChanged) {
 // Months stored with spaces around them (by an older program) list where those months stand; a
 // row without a valid month first, as one without a month.
 TEST_F(AdjustmentTest, MonthsStoredWithSpacesAroundListInTheirPlace) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     for (const char* month : {" 202403", "202401  ", "", "202402"}) addReceivable(house1_, "01", month, "10");
     QStringList months;
     for (const AdjustmentRow& r : ListAdjustmentReceivables(db(), house1_, "01")) months << r.month;

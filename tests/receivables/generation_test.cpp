@@ -56,6 +56,23 @@ TEST_F(GenerationTest, WritesEachMonthOfTheRangeWithTheCurrentStandard) {
     EXPECT_EQ(text("SELECT ZJ_DX FROM WYZJ WHERE ZJ_LX = '02' AND ZJ_CNY = '202401'"), AmountInChineseCapitals("-12.50"));
 }
 
+// A row of the payer and item whose month the upgrade left in no known form is no month to the
+// guard of one row a month: the run raises the month and names that row, for the clerk to see
+// whether it was the month charged twice.
+TEST_F(GenerationTest, ARowOfNoKnownMonthIsNamedByTheRun) {
+    addStandard(house1_, "01", "100");
+    DropConformTriggers(db());  // the row as the upgrade left it
+    const qint64 left = addReceivable(house1_, "01", "202403", "100");
+    db().exec("UPDATE WYZJ SET ZJ_CNY = '2024年3月' WHERE ZJ_ID = ?", {left});
+    addReceivable(house2_, "01", "202403", "100");
+    const GenerationResult r = GenerateReceivables(db(), Request("202403", "202403", {house1_, house2_}, {"01"}));
+    EXPECT_EQ(r.rowsWritten, 1);
+    ASSERT_EQ(r.leftMonths.size(), 1);
+    EXPECT_EQ(r.leftMonths[0].id, left);
+    EXPECT_TRUE(r.leftMonths[0].label.endsWith("：年月“2024年3月”不是能识别的年月")) << r.leftMonths[0].label.toStdString();
+    EXPECT_TRUE(LeftMonthsText(r.leftMonths).startsWith("以下应收的年月是升级数据库时未能整理的值")) << LeftMonthsText(r.leftMonths).toStdString();
+}
+
 // Statistics that count WYZJ empty (taken while a generation was uncommitted, or while the
 // table was empty) are taken again once a generation has written more rows than they count.
 TEST_F(GenerationTest, StatisticsThatCountFewerReceivablesThanAGenerationWroteAreTakenAgain) {

@@ -297,6 +297,8 @@ TEST_F(NoticeTest, ANoticeAfterASettlementLeavesTheWrittenOffRowsOut) {
 // A notice lists its rows in the order of their months: one stored with spaces around it (by an
 // older program) where that month stands.
 TEST_F(NoticeTest, ANoticesMonthsStoredWithSpacesAroundListInTheirPlace) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     for (const char* month : {" 202403", "202401  ", "202402"}) addReceivable(house1_, "01", month, "100");
     NoticeRequest r = Notices("202401", "202403", {house1_});
     r.inBlocks = true;

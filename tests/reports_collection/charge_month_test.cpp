@@ -68,6 +68,8 @@ protected:
 // the cut-off change no list, drill-down or statistic, whatever the bad month compares as
 // against the cut-off's.
 TEST_F(ChargeMonthReportsTest, ARowWithoutAValidChargeMonthAddsToNoReport) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     const ArrearsReports sound = reports();
     ASSERT_EQ(sound.tables[0].second.back()[7], "630.00");
     for (const char* month : {"", "2018051", "2018071", "20180501", "20180701", "201813", "2018AB"}) {

@@ -132,6 +132,8 @@ TEST_F(CollectionAnalysisTest, AMonthWithSpacesAroundIsInItsAgeClass) {
 // were, and is counted to be named. 张三 and 王五 (who has nothing else in the range) each
 // collect such a row on 2018-06-07, a day of nothing else.
 TEST_F(CollectionAnalysisTest, ARowWithoutAValidMonthIsInNoClassNorYearAndIsCounted) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     const CollectionAnalysisResult plain = AnalyseCollections(db(), analysis());
     EXPECT_EQ(plain.withoutMonth, 0);
     const std::optional<YearlyReceipts> plainYears = SummarizeYearlyReceipts(db(), yearly());
@@ -224,6 +226,8 @@ TEST_F(CollectionAnalysisTest, RefundsOfCurrentHouseholdsThenOfTheOthers) {
 // A household's refunds list in the order of their months: one stored with spaces around it (by
 // an older program) where that month stands.
 TEST_F(CollectionAnalysisTest, RefundsOfMonthsStoredWithSpacesAroundListInTheirPlace) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     for (const char* month : {" 201807", "201805  ", "201806"})
         MakeReceivable(db(), {.household = estate.zhang, .month = QString::fromUtf8(month), .amount = Money::Yuan(10),
                               .state = ReceivableSpec::Refunded, .collectedOn = "2018-06-20", .refundedOn = "2018-07-05"});

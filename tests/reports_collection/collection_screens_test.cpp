@@ -360,6 +360,8 @@ TEST_F(CollectionScreensTest, TheYearlyReceiptsClearTheirWaitingWords) {
 // Both screens name the receivables without a valid charge month that they leave out, once the
 // run has shown what it counted; a run of such rows alone finds nothing and names them too.
 TEST_F(CollectionScreensTest, TheAnalysisAndTheYearlyReceiptsNameWhatHasNoValidMonth) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     const qint64 row = MakeReceivable(db(), {.household = estate.zhang, .month = "201806", .amount = Money::Yuan(70),
                                              .paidOn = "2018-06-07"});
     db().exec("UPDATE WYZJ SET ZJ_CNY = '2018' WHERE ZJ_ID = ?", {row});

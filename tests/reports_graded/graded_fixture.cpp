@@ -22,6 +22,8 @@ qint64 ReportEstateTest::receivable(ReceivableSpec s) {
 
 void GradedReportTest::SetUp() {
     ReportEstateTest::SetUp();
+    // Row g's month as another program stored it before the database kept its form.
+    DropConformTriggers(db());
     db().exec("INSERT INTO 分等收费标准明细 (分等代号, 项目编号, 项目名称, 金额, 比例, 执行年月, 取消年月) VALUES "
               "('G1', '21', '服务费', 1.2, 60, 202301, NULL), ('G1', '22', '能耗费', 0.8, 40, 202301, 202403), "
               "('G1', '23', '绿化费', 0.8, 40, 202403, NULL), ('G2', '21', '服务费', 2, 100, 202401, 0)");

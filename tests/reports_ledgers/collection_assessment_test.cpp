@@ -47,6 +47,8 @@ class CollectionAssessmentTest : public DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
+        // Months as another program stored them before the database kept their form.
+        DropConformTriggers(db());
         e = BuildLedgerEstate(db());
         for (const auto& [code, name, ended] : {std::tuple{"D01", "东城物业部", false}, {"D02", "西城物业部", false},
                                                 {"D09", "旧部门", true}})

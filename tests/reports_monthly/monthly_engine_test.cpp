@@ -176,6 +176,8 @@ TEST_F(MonthlyEngineTest, ReportByOfficeEqualsTheHandSums) {
 // A month stored with spaces around it is that month: a row of 2024 paid in 2023 is in the
 // month window, and every cell of both editions is as with the months stored plain.
 TEST_F(MonthlyEngineTest, AMonthWithSpacesAroundIsThatMonth) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     MakeReceivable(db(), {.household = h1, .month = "202404", .amount = Money::Yuan(35), .state = ReceivableSpec::Collected,
                           .collectedOn = "2023-12-20", .nature = "01", .income = Money::Yuan(35)});
     std::vector<QStringList> plain;
@@ -620,6 +622,8 @@ TEST_F(MonthlyEngineTest, ListingOfACell) {
 // A cell's listing by month shows months stored with spaces around them (by an older program)
 // where those months stand.
 TEST_F(MonthlyEngineTest, ListingOfACellByMonthPutsMonthsStoredWithSpacesInTheirPlace) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     for (const char* month : {" 202402", "202401  "})
         MakeReceivable(db(), {.household = h1, .month = QString::fromUtf8(month), .amount = Money::Yuan(7),
                               .state = ReceivableSpec::Collected, .collectedOn = "2024-03-05", .nature = "01"});

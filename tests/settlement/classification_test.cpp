@@ -127,6 +127,7 @@ TEST(OpeningSettlementInput, TheFirstMissingOrWrongInputIsNamed) {
     } cases[] = {
         {"12", "2024-05-31", "2024-08-31", false, false, ""},
         {"12", " 2024-05-31 ", "2024-08-31 10:00:00", true, true, ""},
+        {"12", "２０２４－０５－３１", "　2024/8/31\u200b", false, false, ""},
         {"", "", "", true, false, "请确定结帐的住户"},
         {"12", "2024-02-30", "2024-08-31", false, false, "结帐日期非法"},
         {"12", "", "2024-08-31", false, false, "结帐日期非法"},

@@ -59,6 +59,8 @@ TEST_F(OpeningSettlementTest, MarksAndSummary) {
 // A month stored with spaces around it is that month; a row whose text is no valid month is
 // marked as a row without one: it compares neither before nor after any month.
 TEST_F(OpeningSettlementTest, MarksByTheValidChargeMonth) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     marchToOctober(QStringLiteral(" %1 "));
     for (const char* text : {"", "202413", "2024"}) {
         receivable("06", QString::fromUtf8(text), 10, false);

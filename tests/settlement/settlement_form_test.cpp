@@ -461,3 +461,43 @@ TEST_F(DemoSettlement, AQuarterInAnUnansweredWithholdingBatchIsNotSettled) {
               count("WYZJ WHERE ZH_ID = ? AND 扣缴清单ID IS NOT NULL", {zh}));
     EXPECT_EQ(count("业主表 WHERE ZH_ID = ? AND 结账 = 1", {zh}), 1);
 }
+
+// "无票据管理" by keyboard, the number typed in full width as an input method leaves it: it is the
+// number WL20240001 to the test of numbers used and to the database alike. One that another
+// household's collection took is refused in words and nothing is stored (PostgreSQL, whose
+// database brings full width to half width, would otherwise hold two collections on it); another
+// is stored as its number.
+TEST_F(DemoSettlement, ANumberTypedInFullWidthIsTheNumberItStandsFor) {
+    const qint64 other = db().scalar("SELECT MIN(ZH_ID) FROM 业主表 WHERE ZH_ID <> ?", {zh}).toLongLong();
+    MakeReceivable(db(), {.household = other, .item = "01", .month = "202501", .amount = Money::Yuan(50),
+                          .state = ReceivableSpec::Collected, .collectedOn = "2025-06-01", .book = kTypedReceiptBook,
+                          .receiptNo = "WL20240001"});
+    frm日常收费结账处理 f(db());
+    ASSERT_NO_FATAL_FAILURE(classify(f));
+    int arrears = 0;
+    for (int r = 1; r < f.MSFlexGrid1->rows(); ++r) arrears += f.MSFlexGrid1->textMatrix(r, 5) == "补收";
+    ASSERT_GT(arrears, 0);
+    FocusOn(f.Option3[0]);
+    PressKey(Qt::Key_Right);  // 无票据管理
+    ASSERT_TRUE(f.Option3[1]->isChecked());
+    TabTo(f.Text7);
+    TypeText(f.Text7, QStringLiteral("ＷＬ２０２４０００１"));
+    TabTo(f.Command2);
+    PressKey(f.Command2, Qt::Key_Return);
+    EXPECT_EQ(ui.lastText(), "票据编号WL20240001已经用于其他应收款的收款，请核对后重新输入") << ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(FocusComesTo(f.Text7));
+    EXPECT_EQ(count("WYZJ WHERE 发票号码 = 'WL20240001'"), 1);
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND (ZJ_JZRQ IS NOT NULL OR 发票号码 IS NOT NULL)", {zh}), 0);
+
+    // Blanks inside it are refused naming the box; an ideographic space around it is no part of it.
+    PressKey(f.Text7, Qt::Key_A, Qt::ControlModifier);
+    TypeText(f.Text7, QStringLiteral("ＷＬ２０２６ ０００２"));
+    PressOn(f.Command2);
+    EXPECT_EQ(ui.lastText(), "“票据编号”中间有空格，编号中不能有空格。");
+    PressKey(f.Text7, Qt::Key_A, Qt::ControlModifier);
+    TypeText(f.Text7, QStringLiteral("　ＷＬ２０２６０００２　"));
+    PressOn(f.Command2);
+    ASSERT_EQ(ui.lastText(), "结账处理完成") << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND 发票号码 = 'WL20260002' AND 票据入库单编号 = ?", {zh, kTypedReceiptBook}), arrears);
+    EXPECT_EQ(count("WYZJ WHERE 发票号码 = 'WL20240001'"), 1);
+}

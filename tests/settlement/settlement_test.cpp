@@ -160,6 +160,8 @@ TEST_F(SettlementTest, OlderAmountsWithMorePlacesSettleAtFen) {
 // Whatever stops a run stops it whole: nothing of the receivables, the receipt, the voucher or
 // the settled flag is written, and the clerk is told why.
 TEST_F(SettlementTest, ARefusedRunWritesNothing) {
+    // Months (and dates) as another program stored them before the database kept their form.
+    DropConformTriggers(db());
     struct Case {
         const char* name;
         std::function<void(Db&)> meanwhile;  // on a second workstation, after the screen listed the rows
@@ -284,7 +286,7 @@ TEST_F(SettlementTest, ANumberTypedByHand) {
     const struct {
         QString number;
         QString says;
-    } cases[] = {{"   ", "输入票据编号"}, {"WL2024 0002", "输入的票据编号不能含有空格，请核对"},
+    } cases[] = {{"   ", "输入票据编号"}, {"WL2024 0002", "“票据编号”中间有空格，编号中不能有空格。"},
                  {"WL20240001", "票据编号WL20240001已经用于其他应收款的收款，请核对后重新输入"}};
     for (const auto& c : cases) {
         again.number = c.number;
@@ -307,6 +309,28 @@ TEST_F(SettlementTest, ANumberTypedByHand) {
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.message, "票据编号WL20240002已经用于其他应收款的收款，请核对后重新输入");
     EXPECT_EQ(count("WYZJ WHERE ZH_ID = ? AND ZJ_CNY = '202404' AND ZJ_SKRQ IS NULL", {zh_}), 1);
+}
+
+// Rows as the upgrade left them: one of an item code no registered code matches (and on SQLite
+// one whose amount is a text) are named before anything is settled, not taken for an item
+// without a subject or for a row another workstation changed; nothing is written.
+TEST_F(SettlementTest, RowsTheUpgradeLeftAreNamedBeforeAnythingIsSettled) {
+    DropConformTriggers(db());  // the rows as the upgrade left them
+    const qint64 noItem = receivable("01", "202403", 100, false);
+    db().exec("UPDATE WYZJ SET ZJ_LX = 'ＺＺ' WHERE ZJ_ID = ?", {noItem});
+    const qint64 text = receivable("01", "202404", 100, false);
+    if (!isPostgres()) db().exec("UPDATE WYZJ SET ZJ_JE = '100元' WHERE ZJ_ID = ?", {text});
+    receivable("01", "202405", 100, true);
+    const QStringList before = SettleSnapshot(db());
+    const SettlementRun run = plannedRun(zh_);
+    const QString words = CheckSettlementRows(db(), run);
+    EXPECT_TRUE(words.startsWith("以下应收有升级数据库时未能整理的值（见数据整理记录），不能结账：")) << words.toStdString();
+    EXPECT_NE(words.indexOf(" 202403 100.00：收费项目代码“ＺＺ”不是登记的收费项目代码"), -1) << words.toStdString();
+    EXPECT_EQ(words.indexOf(" 202404 物业管理费：应收金额“100元”不是能识别的金额") != -1, !isPostgres()) << words.toStdString();
+    const SettlementOutcome out = ExecuteSettlement(db(), run);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.message, words);
+    EXPECT_EQ(SettleSnapshot(db()), before);
 }
 
 // Two workstations collect on one number typed by hand at the same moment, for two households:

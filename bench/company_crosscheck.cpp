@@ -180,7 +180,9 @@ private:
     }
 
     // The arrears list's total of the items (the scope's, or `items`) at a cut-off.
-    Money arrearsTotal(const ReportCode& office, const QList<qint64>& buildings, const QDate& cutoff, const QStringList& items = {}) {
+    // With the list's words of the rows it left out.
+    std::pair<Money, QString> arrearsTotal(const ReportCode& office, const QList<qint64>& buildings, const QDate& cutoff,
+                                           const QStringList& items = {}) {
         ArrearsRun arrears;
         arrears.office = office;
         arrears.buildings = buildings;
@@ -190,7 +192,8 @@ private:
         arrears.cutoff = cutoff;
         arrears.withoutLateEntries = true;
         const ArrearsList list = ListArrears(db_, arrears);
-        return list.dataRows == 0 ? Money() : shown(list.table.rows.text(list.table.rows.size() - 1, kArrearsAmount));
+        return {list.dataRows == 0 ? Money() : shown(list.table.rows.text(list.table.rows.size() - 1, kArrearsAmount)),
+                withoutMonth(list.withoutMonth)};
     }
 
     void owed(const ReportCode& office, const QList<qint64>& buildings, const QDate& cutoff) {
@@ -205,7 +208,8 @@ private:
         add(ahead, QStringLiteral("总账"),
             ledger(office.code, QStringLiteral("NOT %1 AND w.ZJ_SKRQ < ? AND %2 > ? AND %3").arg(st::Uncollected(w), st::ValidChargeMonth(w), st::Unrefunded(w)),
                    {dayAfter, month}));
-        add(group, QStringLiteral("欠收与溢收汇总 欠费"), arrearsTotal(office, buildings, cutoff));
+        const auto [listed, listSaid] = arrearsTotal(office, buildings, cutoff);
+        add(group, QStringLiteral("欠收与溢收汇总 欠费"), listed, listSaid);
 
         monthly(group, QStringLiteral("综合月报表 欠收合计"), office.code, month, MonthlyEditionKind::B, MonthlyCol::欠收合计);
         monthly(ahead, QStringLiteral("综合月报表 预收余额"), office.code, month, MonthlyEditionKind::B, MonthlyCol::预收余额);
@@ -228,7 +232,7 @@ private:
             const ItemStatisticsResult r = RunItemStatistic(db_, items);
             const bool arrearsKind = kind == ItemStatistic::ArrearsSummary;
             add(arrearsKind ? group : ahead, arrearsKind ? QStringLiteral("项目欠费汇总统计") : QStringLiteral("项目溢收汇总统计"),
-                r.dataRows == 0 ? Money() : lastRow(r.table, QStringLiteral("合计金额")));
+                r.dataRows == 0 ? Money() : lastRow(r.table, QStringLiteral("合计金额")), withoutMonth(r.withoutMonth));
         }
     }
 
@@ -343,16 +347,19 @@ private:
             for (const DunningNode& room : DunningRooms(db_, b.key.mid(2).toLongLong(), dunning.cutoffMonth))
                 dunning.households << room.key.chopped(1).toLongLong();
         Money sheets;
+        qint64 undated = 0;
         for (int i = 0; i < s_.items.size(); i += 3) {
             dunning.itemCodes = s_.items.mid(i, 3);
-            const std::unique_ptr<WorkTable> table = BuildDunningTable(db_, dunning);
+            qint64 left = 0;
+            const std::unique_ptr<WorkTable> table = BuildDunningTable(db_, dunning, &left);
+            undated += left;
             const QList<DunningHousehold> households = DunningHouseholds(db_, table->name());
             ReadDunningSheets(db_, table->name(), households, 0, int(households.size()), [&](int, const DunningSheetData& d) {
                 sheets += d.total;
                 return true;
             });
         }
-        add(group, QStringLiteral("催款通知单"), sheets);
+        add(group, QStringLiteral("催款通知单"), sheets, withoutMonth(undated));
     }
 
     // The bank: the candidates of a batch of the bank's items over the months up to today's, and
@@ -361,7 +368,8 @@ private:
         if (s_.bankItems.isEmpty()) return;
         const QString group = bankGroup(office.code);
         owedLedger(group, office.code, s_.today, s_.bankItems);
-        add(group, QStringLiteral("欠收与溢收汇总 欠费"), arrearsTotal(office, buildings, s_.today, s_.bankItems));
+        const auto [listed, listSaid] = arrearsTotal(office, buildings, s_.today, s_.bankItems);
+        add(group, QStringLiteral("欠收与溢收汇总 欠费"), listed, listSaid);
 
         const CandidateList candidates =
             ListCandidates(db_, office.code, s_.bankItems, s_.firstMonth, todayMonth(), HouseholdAddresses(db_, office.code));

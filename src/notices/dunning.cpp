@@ -17,6 +17,14 @@ const QString kDunningOrder = QStringLiteral("length(COALESCE(l.地址1,'')), l.
                                              "l.地址2 NULLS FIRST, length(COALESCE(l.地址3,'')), l.地址3 NULLS FIRST, "
                                              "length(COALESCE(l.地址4,'')), l.地址4 NULLS FIRST");
 
+// The chosen households' rows of WYZJ w, the keys bound as one value. The households are picked
+// from their own table and joined: "= ANY" of thousands of keys on WYZJ made PostgreSQL walk its
+// household index key by key, which no parallel worker shares. A key listed twice is joined
+// once; one of no household selects nothing (its rows had no sheet either).
+QString DunningChosen(const Dialect& d) {
+    return QStringLiteral("w.ZH_ID IN (SELECT y.ZH_ID FROM 业主表 y WHERE %1)").arg(KeyListIn(d, QStringLiteral("y.ZH_ID")));
+}
+
 }  // namespace
 
 QList<DunningNode> DunningBuildings(Db& db, const QString& officeCode) {
@@ -63,23 +71,21 @@ QList<DunningNode> DunningItemTree(Db& db) {
     return out;
 }
 
-std::unique_ptr<WorkTable> BuildDunningTable(Db& db, const DunningRequest& r) {
+std::unique_ptr<WorkTable> BuildDunningTable(Db& db, const DunningRequest& r, qint64* withoutMonth) {
     // The households and items go in as one value each, whatever their number.
     const Dialect& d = db.dialect();
-    // The households are picked from their own table and joined: "= ANY" of thousands of
-    // keys on WYZJ made PostgreSQL walk its household index key by key, which no parallel
-    // worker shares. A key listed twice is joined once; one of no household selects nothing
-    // (its rows had no sheet either).
-    const QString chosen =
-        QStringLiteral("w.ZH_ID IN (SELECT y.ZH_ID FROM 业主表 y WHERE %1)").arg(KeyListIn(d, QStringLiteral("y.ZH_ID")));
+    const QString valid = ledger::states::ValidChargeMonth(QStringLiteral("w"));
     // The columns the sheets read: a copy of the rows' other columns only took time. A month
-    // stored with spaces around it is shown and ordered as that month.
+    // stored with spaces around it is shown and ordered as that month. The rows of no valid
+    // month are read in the same pass, counted and dropped: they are in no month.
     auto table = std::make_unique<WorkTable>(
         db, QStringLiteral("催缴工作表"),
-        QStringLiteral("SELECT w.ZJ_ID, w.ZH_ID, w.ZJ_LX, COALESCE(%4, w.ZJ_CNY) AS ZJ_CNY, w.ZJ_JE FROM WYZJ w WHERE %1 AND %2 AND %3")
-            .arg(chosen, TextListIn(d, QStringLiteral("w.ZJ_LX")), ledger::states::OwedUpTo(QStringLiteral("w")),
-                 ledger::states::ValidChargeMonth(QStringLiteral("w"))),
+        QStringLiteral("SELECT w.ZJ_ID, w.ZH_ID, w.ZJ_LX, %4 AS ZJ_CNY, w.ZJ_JE FROM WYZJ w WHERE %1 AND %2 AND %3 AND (%4 <= ? OR %4 IS NULL)")
+            .arg(DunningChosen(d), TextListIn(d, QStringLiteral("w.ZJ_LX")), ledger::states::Owed(QStringLiteral("w")), valid),
         QVariantList{KeyListValue(d, r.households), TextListValue(d, r.itemCodes), r.cutoffMonth});
+    const qint64 undated = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ZJ_CNY IS NULL").arg(table->name())).toLongLong();
+    if (undated) db.exec(QStringLiteral("DELETE FROM %1 WHERE ZJ_CNY IS NULL").arg(table->name()));
+    if (withoutMonth) *withoutMonth = undated;
     // The sheets read the table household by household.
     db.exec(QStringLiteral("CREATE INDEX %1_zh ON %1 (ZH_ID)").arg(table->name()));
     return table;

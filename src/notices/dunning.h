@@ -32,7 +32,10 @@ struct DunningRequest {
 // The work table 催缴工作表: the receivables of the households and items up to the cut-off
 // month that are neither collected nor written off, with the columns the sheets read (ZJ_ID,
 // ZH_ID, ZJ_LX, ZJ_CNY, ZJ_JE).
-std::unique_ptr<WorkTable> BuildDunningTable(Db& db, const DunningRequest& request);
+// The owed rows of those households and items whose charge month is none are in no month up to
+// the cut-off: on no sheet, counted in `withoutMonth` (the screen names how many,
+// ledger::states::NoChargeMonthText).
+std::unique_ptr<WorkTable> BuildDunningTable(Db& db, const DunningRequest& request, qint64* withoutMonth = nullptr);
 // Whether late-fee rates exist for any of the items.
 bool LateFeeRatesExist(Db& db, const QStringList& itemCodes);
 

@@ -7,6 +7,7 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/year_month.h"
+#include "ledger/states.h"
 #include "notices/notice_toolbar.h"
 #include <QAction>
 #include <QApplication>
@@ -332,8 +333,10 @@ void frm催缴通知单打印::Command3_Click() {
     std::unique_ptr<WorkTable> table;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        table = BuildDunningTable(db_, r);
+        qint64 withoutMonth = 0;
+        table = BuildDunningTable(db_, r, &withoutMonth);
         QApplication::restoreOverrideCursor();
+        if (withoutMonth) MsgBox(ledger::states::NoChargeMonthText(withoutMonth), kAppTitle, MsgIcon::Warning);
         if (Check1->isChecked() && !LateFeeRatesExist(db_, r.itemCodes)) {
             MsgBox(QStringLiteral("没有设置过滞纳金计算标准，无法计算滞纳金"));
             return;  // the work table goes with `table`

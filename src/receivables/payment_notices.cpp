@@ -100,6 +100,13 @@ NoticeBuildResult BuildNotices(Db& db, const NoticeRequest& r) {
                            "S_sh TEXT, S_CYBH TEXT, FWXZ_DH TEXT, name TEXT, JinE NUMERIC(19,4), n INTEGER)")));
     db.exec(db.dialect().fill(QStringLiteral("CREATE TEMP TABLE recv_notice_dx (JinE NUMERIC(19,4), DX TEXT)")));
     db.exec(QStringLiteral("CREATE TEMP TABLE recv_notice_map (HB_ID INTEGER, ZH_ID INTEGER, ZL_ID INTEGER)"));
+    result.withoutMonth =
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM WYZJ w JOIN recv_notice_payer p ON %1 WHERE w.ZJ_LX IN (%2)%3 AND %4 "
+                                 "AND w.HBDJHM IS NULL AND %5 IS NULL")
+                      .arg(payerMatch, items, difference, ledger::states::Owed(QStringLiteral("w")),
+                           ledger::states::ValidChargeMonth(QStringLiteral("w"))),
+                  NoticeValues(r.itemCodes))
+            .toLongLong();
     for (const MonthBlock& b : blocks) {
         const QString last = b.last.isEmpty() ? b.first : b.last;
         for (const char* table : {"recv_notice_sum", "recv_notice_dx", "recv_notice_map"})

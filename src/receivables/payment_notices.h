@@ -35,6 +35,9 @@ struct NoticeRequest {
 struct NoticeBuildResult {
     bool badBlockLength = false;  // in blocks with a length below 1: nothing built
     int notices = 0;
+    // The payers' open rows of the items, on no notice, whose charge month is none: in no month
+    // of the range, they are on no notice (the screen names how many).
+    qint64 withoutMonth = 0;
 };
 
 // Builds the missing notices in one transaction. When another workstation put one

@@ -11,6 +11,7 @@
 #include "common/ui_services.h"
 #include "common/values.h"
 #include "common/year_month.h"
+#include "ledger/states.h"
 #include "receivables/generation.h"
 #include "receivables/ledger.h"
 #include "receivables/payment_notices.h"
@@ -544,6 +545,7 @@ void Frm应收款处理::CmdPrint_Click() {
         Panels[4]->setText(QStringLiteral("就绪"));
         MsgBox(QStringLiteral("本次生成付款通知单%1张，待打印的通知单共%2张。").arg(built.notices).arg(listed),
                kAppTitle, MsgIcon::Information);
+        if (built.withoutMonth) MsgBox(ledger::states::NoChargeMonthText(built.withoutMonth), kAppTitle, MsgIcon::Warning);
         // The notices are printed on the payment-notice screen, opened on this choice.
         if (!r.tenants && HasScreen(QStringLiteral("frm付款请求书打印"))) {
             ScreenRequest open;

@@ -329,3 +329,38 @@ TEST_F(Dunning, HouseholdsListedTwiceOrUnknownSelectEachRowOnce) {
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + none->name()).toInt(), 0);
     EXPECT_TRUE(DunningHouseholds(db(), none->name()).isEmpty());
 }
+
+// An owed row whose charge month the upgrade left as no month ("2024-13") is on no sheet, and
+// the screen says so before the sheets; a collected or written-off one, or one of another
+// household or item, is not named.
+TEST_F(Dunning, ARowOfNoMonthIsNamedBeforeTheSheets) {
+    DropConformTriggers(db());  // as another program wrote them
+    due(h1, "01", "202403", "100");
+    due(h1, "01", "2024-13", "27.26");
+    due(h2, "02", "2024-13", "5");  // an item not chosen
+    MakeReceivable(db(), {.household = h1, .item = QStringLiteral("01"), .month = QStringLiteral("2024-13"),
+                          .amount = Money::Yuan(9), .state = ReceivableSpec::Settled});
+    auto* f = new frm催缴通知单打印(db());
+    ChooseByPrefix(f->Combo1, QStringLiteral("01 "));
+    f->Combo1_Click();
+    f->Text1->setText(QStringLiteral("202403"));
+    tick(f->TreeView3, QStringLiteral("X01"));
+    f->Check2->click();  // every room
+    Money shown;
+    f->runSheet = [&](frm催缴通知单& sheet) {
+        ASSERT_EQ(sheet.households.size(), 1);
+        shown = sheet.Picture2->sheet.total;
+    };
+    ui.clear();
+    f->Command3_Click();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("有 1 条应收帐款的收费年月为空或不是有效年月，未计入统计")});
+    EXPECT_EQ(shown, Money::Yuan(100));
+
+    // Without such a row the sheets come without a word.
+    db().exec(QStringLiteral("UPDATE WYZJ SET ZJ_CNY = '202402' WHERE ZJ_CNY = '2024-13' AND ZJ_LX = '01' AND ZJ_JZRQ IS NULL"));
+    ui.clear();
+    f->Command3_Click();
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.lastText().toStdString();
+    EXPECT_EQ(shown, Money::Parse(u"127.26"));
+    f->close();
+}

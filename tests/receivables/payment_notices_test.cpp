@@ -310,3 +310,21 @@ TEST_F(NoticeTest, ANoticesMonthsStoredWithSpacesAroundListInTheirPlace) {
     for (const NoticeReceivable& n : ReceivablesOfNotice(db(), list[0].id)) months << n.month;
     EXPECT_EQ(months, QStringList({"202401  ", "202402", " 202403"}));
 }
+
+// A payer's open row whose charge month the upgrade left as no month ("2024-13") is on no
+// notice of any month, and the build counts it for the screen's words; a collected one, one of
+// an item not chosen or of another payer is not counted.
+TEST_F(NoticeTest, AnOpenRowOfNoMonthIsCountedNotNoticed) {
+    DropConformTriggers(db());  // as another program wrote it
+    addReceivable(house1_, "01", "202401", "100");
+    addReceivable(house1_, "01", "2024-13", "27.26");
+    const qint64 paid = addReceivable(house1_, "02", "2024-13", "5");
+    db().exec("UPDATE WYZJ SET ZJ_SKRQ = '2024-03-01' WHERE ZJ_ID = ?", {paid});
+    addReceivable(house1_, "05", "2024-13", "7");
+    addReceivable(house2_, "01", "2024-13", "9");
+    const NoticeBuildResult r = BuildNotices(db(), Notices("202401", "202403", {house1_}));
+    EXPECT_EQ(r.notices, 1);
+    EXPECT_EQ(r.withoutMonth, 1);
+    EXPECT_EQ(notices(), QStringList({"h1 202401- 100.00 01,02"}));
+    EXPECT_EQ(BuildNotices(db(), Notices("202401", "202403", {house2_}, {"02"})).withoutMonth, 0);
+}

@@ -228,6 +228,57 @@ TEST_F(ArrearsScreensTest, TheItemScreensAreNoDeadEndForTheManager) {
     gAllOffices = false;
 }
 
+// Rows the upgrade left at the year-end cut-off: an owed row of no month ("2018-13") is in no
+// month, left out and named; an entry date of no known form ("2018年1月5日") is the day its text
+// sorts under, 2018-12-31, so the list counts it entered by 201812 (the item statistics count an
+// entry before the cut-off day only).
+TEST_F(ArrearsScreensTest, RowsTheUpgradeLeftAreCountedOrNamed) {
+    const auto list = [&] {
+        frm欠收与溢收汇总 f(db());
+        f.Combo1->setCurrentIndex(0);
+        f.Combo1_Click();
+        f.Check1->click();
+        f.Check4->click();
+        f.Text1->setText("201812");
+        f.Text2->setDate(QDate(2018, 12, 31));
+        f.Check8->setChecked(true);
+        ui.clear();
+        f.Command1->click();  // Yes to the natures' question
+        const FlexGrid& g = *f.Grid1;
+        return std::pair{g.textMatrix(g.rows() - 1, kArrearsAmount), ui.texts().mid(1)};
+    };
+    const auto summary = [&] {
+        frm项目欠费汇总统计 f(db());
+        f.DTPicker1->setDate(QDate(2018, 12, 31));
+        f.Check2->click();
+        ui.clear();
+        f.Command1->click();
+        const FlexGrid& g = *f.MSFlexGrid1;
+        QStringList total;  // the amounts, households and area of the totals row
+        for (int c = 3; c < g.cols(); ++c) total << g.textMatrix(g.rows() - 1, c);
+        return std::pair{total, ui.texts()};
+    };
+    const auto [listBefore, listWords] = list();
+    const auto [summaryBefore, summaryWords] = summary();
+    ASSERT_EQ(summaryBefore.size(), 7);
+    ASSERT_EQ(listWords, QStringList{});
+    ASSERT_EQ(summaryWords, QStringList{});
+
+    // Written as another program writes them, past the checks of the stored forms.
+    DropConformTriggers(db());
+    // 王五 owes no 物业费 else: he is no household owing it.
+    MakeReceivable(db(), {.household = estate.wang, .month = "2018-13", .amount = Money::Parse(u"27.26"), .nature = "01"});
+    MakeReceivable(db(), {.household = estate.zhang, .month = "201805", .amount = Money::Parse(u"28.53"), .nature = "01",
+                          .lateEntry = "2018年1月5日"});
+    const QStringList named{"有 1 条应收帐款的收费年月为空或不是有效年月，未计入统计"};
+    const auto [listAfter, listNamed] = list();
+    EXPECT_EQ(Money::Parse(listAfter).toString(2), (Money::Parse(listBefore) + Money::Parse(u"28.53")).toString(2));
+    EXPECT_EQ(listNamed, named);
+    const auto [summaryAfter, summaryNamed] = summary();
+    EXPECT_EQ(summaryAfter, summaryBefore);
+    EXPECT_EQ(summaryNamed, named);
+}
+
 TEST_F(ArrearsScreensTest, TheItemScreensOfficeRightDatesAndResult) {
     MakeOffice(db(), {"03", "南城管理处", "D01", 0});
     MakeOffice(db(), {"04", "无部门管理处", QString(), 0});

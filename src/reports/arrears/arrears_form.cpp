@@ -10,6 +10,7 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include "common/year_month.h"
 #include "reports/frame/report_lists.h"
 #include "reports/frame/statistics_grid.h"
@@ -343,6 +344,7 @@ void frm欠收与溢收汇总::Command1_Click() {
             // An open subtotal view follows the new list.
             if (Check6->isChecked()) Check6_Click();
             StatusPanel[4]->setText(QStringLiteral("统计结束，请核对数据！"));
+            if (list_.withoutMonth) MsgBox(ledger::states::NoChargeMonthText(list_.withoutMonth), kAppTitle, MsgIcon::Warning);
         },
         [=](const DbError& e) {
             ShowErrorBrief(e);

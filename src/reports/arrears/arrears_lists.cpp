@@ -33,13 +33,22 @@ QString ArrearsPlaces(const ArrearsRun& run, QVariantList& params) {
     return QStringLiteral(" WHERE l.管理处 = ? AND ") + ReportKeysSql(QStringLiteral("l.L_ID"), run.buildings, params);
 }
 
-// The rows an arrears run counts (aliases w, y, s, l), values bound.
-QString ArrearsWhere(const ArrearsRun& run, QVariantList& params) {
+// The rows an arrears run counts (aliases w, y, s, l), values bound; with `withoutMonth` those it
+// would count but for their charge month, which is none.
+QString ArrearsWhere(const ArrearsRun& run, QVariantList& params, bool withoutMonth = false) {
+    const QString w = QStringLiteral("w");
     QString sql = ArrearsPlaces(run, params);
     sql += QStringLiteral(" AND ") + ReportFilter::Of(run.items).sql(QStringLiteral("w.ZJ_LX"), params);
-    sql += QStringLiteral(" AND ") + arrears_rules::OwedInList(QStringLiteral("w"), run.cutoff, run.months,
-                                                                run.withoutLateEntries, run.months.month, params);
+    sql += QStringLiteral(" AND ") +
+           (withoutMonth ? arrears_rules::OwedWithoutMonthInList(w, run.cutoff, run.withoutLateEntries, run.months.month, params)
+                         : arrears_rules::OwedInList(w, run.cutoff, run.months, run.withoutLateEntries, run.months.month, params));
     return sql + QStringLiteral(" AND ") + run.natures.sql(QStringLiteral("w.FWXZ_DH"), params);
+}
+
+qint64 ArrearsWithoutMonth(Db& db, const ArrearsRun& run) {
+    QVariantList params;
+    const QString sql = QStringLiteral("SELECT COUNT(*)") + kArrearsFrom + ArrearsWhere(run, params, true);
+    return db.scalar(sql, params).toLongLong();
 }
 
 // The amount a cell shows, read back as the lists add it.
@@ -89,6 +98,7 @@ ArrearsList ListArrears(Db& db, const ArrearsRun& run, ReportProgress* progress)
         for (size_t i = 0; i < places.size(); ++i) households[places[i].key].rank = int(i);
     }
     if (progress) progress->checkStop();
+    out.withoutMonth = ArrearsWithoutMonth(db, run);
 
     // The parking spaces receivables may name (a registration with its space number).
     QHash<qint64, QString> spaces;

@@ -41,6 +41,7 @@ struct ArrearsRun {
 struct ArrearsList {
     ReportTable table;
     int dataRows = 0;
+    qint64 withoutMonth = 0;  // owed receivables of no valid charge month: in no month, left out
 };
 ArrearsList ListArrears(Db& db, const ArrearsRun& run, ReportProgress* progress = nullptr);
 

@@ -25,30 +25,55 @@ QString RuleMonth(int year, int month) { return QStringLiteral("%1%2").arg(year,
 
 QString MonthOfSql(const QString& column) { return QStringLiteral("substr(%1, 1, 4) || substr(%1, 6, 2)").arg(column); }
 
-QString OwedInList(const QString& w, const QDate& cutoff, const ListMonths& months, bool withoutLateEntries,
-                   const QString& lateMonth, QVariantList& params) {
-    QString sql = QStringLiteral("(%1 OR %2.ZJ_SKRQ >= ?)").arg(ledger::states::Uncollected(w), w);
-    params << RuleDayAfter(cutoff);
-    // Of a valid charge month in the months chosen: a row without one is in no month.
-    const QString month = ledger::states::ValidChargeMonth(w);
-    if (months.range) {
-        sql += QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(month);
-        params << months.from << months.to;
-        sql += RuleStoredBelow(w, months.to, params);
-    } else {
-        sql += QStringLiteral(" AND %1 <= ?").arg(month);
-        params << months.month;
-        sql += RuleStoredBelow(w, months.month, params);
-    }
+namespace {
+// The list's conditions but the month's: not collected by the cut-off day, not closed by a
+// settlement by then and, with `withoutLateEntries`, not entered after the month `lateMonth`.
+// `month` is the condition on the charge month, its values already in `monthParams`.
+QString RuleOwedInList(const QString& w, const QDate& cutoff, const QString& month, const QVariantList& monthParams,
+                       bool withoutLateEntries, const QString& lateMonth, QVariantList& params) {
+    QString sql = QStringLiteral("(%1 OR %2.ZJ_SKRQ >= ?) AND ").arg(ledger::states::Uncollected(w), w) + month;
+    params << RuleDayAfter(cutoff) << monthParams;
     // Not closed by a settlement by the cut-off, whatever its month.
     sql += QStringLiteral(" AND ") + ledger::states::OpenAtCutoff(w);
     params << RuleDayAfter(cutoff);
     if (withoutLateEntries) {
+        // Entered before the month after: a stored date of no known form is the day its text
+        // sorts under (StoredDateAsCompared), as it compares with the day's text.
         const QString late = w + QStringLiteral(".ZJ_BDRQ");
-        sql += QStringLiteral(" AND (%1 OR %2 <= ?)").arg(RuleNotSet(late), MonthOfSql(late));
-        params << lateMonth;
+        if (YearMonth::IsValid(lateMonth)) {
+            sql += QStringLiteral(" AND (%1 OR %2 < ?)").arg(RuleNotSet(late), late);
+            params << YearMonth::FirstDay(YearMonth::Next(lateMonth)).toString(Qt::ISODate);
+        } else {
+            sql += QStringLiteral(" AND (%1 OR %2 <= ?)").arg(RuleNotSet(late), MonthOfSql(late));
+            params << lateMonth;
+        }
     }
     return sql;
+}
+}  // namespace
+
+QString OwedInList(const QString& w, const QDate& cutoff, const ListMonths& months, bool withoutLateEntries,
+                   const QString& lateMonth, QVariantList& params) {
+    // Of a valid charge month in the months chosen: a row without one is in no month.
+    const QString valid = ledger::states::ValidChargeMonth(w);
+    QString month;
+    QVariantList monthParams;
+    if (months.range) {
+        month = QStringLiteral("%1 >= ? AND %1 <= ?").arg(valid);
+        monthParams << months.from << months.to;
+        month += RuleStoredBelow(w, months.to, monthParams);
+    } else {
+        month = QStringLiteral("%1 <= ?").arg(valid);
+        monthParams << months.month;
+        month += RuleStoredBelow(w, months.month, monthParams);
+    }
+    return RuleOwedInList(w, cutoff, month, monthParams, withoutLateEntries, lateMonth, params);
+}
+
+QString OwedWithoutMonthInList(const QString& w, const QDate& cutoff, bool withoutLateEntries, const QString& lateMonth,
+                               QVariantList& params) {
+    return RuleOwedInList(w, cutoff, ledger::states::ValidChargeMonth(w) + QStringLiteral(" IS NULL"), {}, withoutLateEntries,
+                          lateMonth, params);
 }
 
 QString OverpaidInList(const QString& w, const QDate& cutoff, const QString& month, QVariantList& params) {
@@ -69,16 +94,34 @@ QString OverpaidInList(const QString& w, const QDate& cutoff, const QString& mon
     return sql;
 }
 
-QString OwedAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params) {
+namespace {
+// Owed at the cut-off but for the month: not collected and not closed by a settlement by the
+// cut-off day, and not entered late on or after it. `month` and its values come first.
+QString RuleOwedAtCutoff(const QString& w, const QDate& cutoff, const QString& month, QVariantList& params) {
     const QString dayAfter = RuleDayAfter(cutoff);
     const QString late = w + QStringLiteral(".ZJ_BDRQ");
+    params << dayAfter << dayAfter << cutoff.toString(Qt::ISODate);
+    return QStringLiteral("%6 AND (%2 OR %1.ZJ_SKRQ >= ?) AND %3 AND (%4 OR %5 < ?)")
+        .arg(w, ledger::states::Uncollected(w), ledger::states::OpenAtCutoff(w), RuleNotSet(late), late, month);
+}
+}  // namespace
+
+QString OwedAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params) {
     const QString month = YearMonth::FromDate(cutoff);
     params << month;
     const QString stored = RuleStoredBelow(w, month, params);
-    params << dayAfter << dayAfter << cutoff.toString(Qt::ISODate);
-    return QStringLiteral("%6 <= ?%7 AND (%2 OR %1.ZJ_SKRQ >= ?) AND %3 AND (%4 OR %5 < ?)")
-        .arg(w, ledger::states::Uncollected(w), ledger::states::OpenAtCutoff(w), RuleNotSet(late), late,
-             ledger::states::ValidChargeMonth(w), stored);
+    return RuleOwedAtCutoff(w, cutoff, ledger::states::ValidChargeMonth(w) + QStringLiteral(" <= ?") + stored, params);
+}
+
+QString OwedWithoutMonthAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params) {
+    return RuleOwedAtCutoff(w, cutoff, ledger::states::ValidChargeMonth(w) + QStringLiteral(" IS NULL"), params);
+}
+
+QString OwedAtCutoffOrWithoutMonth(const QString& w, const QDate& cutoff, QVariantList& params) {
+    const QString month = YearMonth::FromDate(cutoff), valid = ledger::states::ValidChargeMonth(w);
+    params << month;
+    const QString stored = RuleStoredBelow(w, month, params);
+    return RuleOwedAtCutoff(w, cutoff, QStringLiteral("((%1 <= ?%2) OR %1 IS NULL)").arg(valid, stored), params);
 }
 
 QString OverpaidAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params) {

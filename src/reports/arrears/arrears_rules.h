@@ -30,9 +30,14 @@ struct ListMonths {
 // Owed at the cut-off in the arrears list: not collected by the cut-off day, of the months
 // chosen, not closed by a settlement by the cut-off day (the ledger's one closing rule,
 // whatever the month), and, with `withoutLateEntries`, not entered late after the statistic
-// month `lateMonth`.
+// month `lateMonth` (entered before its next month's first day: a stored date of no known form
+// is the day StoredDateAsCompared gives it).
 QString OwedInList(const QString& w, const QDate& cutoff, const ListMonths& months, bool withoutLateEntries,
                    const QString& lateMonth, QVariantList& params);
+// The same rows of no valid charge month, which no month chosen holds: the list leaves them out
+// and names how many (ledger::states::NoChargeMonthText).
+QString OwedWithoutMonthInList(const QString& w, const QDate& cutoff, bool withoutLateEntries, const QString& lateMonth,
+                               QVariantList& params);
 
 // Overpaid at the cut-off in the overpayment list: collected by the cut-off day, and either of
 // a month after `month` (unless settled in or before its month and refunded by the cut-off),
@@ -45,6 +50,10 @@ QString OverpaidInList(const QString& w, const QDate& cutoff, const QString& mon
 // Owed at the cut-off: of a month up to the cut-off's month, not collected and not closed by a
 // settlement by the cut-off day, and not entered late on or after the cut-off day.
 QString OwedAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params);
+// The same rows of no valid charge month: in no year column, left out and named.
+QString OwedWithoutMonthAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params);
+// Either of the two: for a statistic that counts both in one reading.
+QString OwedAtCutoffOrWithoutMonth(const QString& w, const QDate& cutoff, QVariantList& params);
 // Overpaid at the cut-off: of a month after the cut-off's month, collected by the cut-off day
 // and not closed by a settlement by then.
 QString OverpaidAtCutoff(const QString& w, const QDate& cutoff, QVariantList& params);

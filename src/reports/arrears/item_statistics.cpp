@@ -25,12 +25,16 @@ QString ItemEntryText(const QList<ReportCode>& entries, const QString& code) {
 
 // The rows of WYZJ w a statistic counts, by their item and the cut-off (one append per filter:
 // the marks must follow the order the values are bound in).
-QString ItemRowsCounted(const ItemStatisticsRun& run, QVariantList& params) {
+// With `withoutMonth` (arrears) also the rows owed but of no valid charge month, which no year
+// column sums.
+QString ItemRowsCounted(const ItemStatisticsRun& run, QVariantList& params, bool withoutMonth = false) {
     QStringList items;
     for (const ReportCode& i : run.items) items << i.code;
     QString sql = ReportFilter::Of(items).sql(QStringLiteral("w.ZJ_LX"), params) + QStringLiteral(" AND ");
-    sql += IsArrears(run.kind) ? arrears_rules::OwedAtCutoff(QStringLiteral("w"), run.cutoff, params)
-                               : arrears_rules::OverpaidAtCutoff(QStringLiteral("w"), run.cutoff, params);
+    const QString w = QStringLiteral("w");
+    sql += !IsArrears(run.kind) ? arrears_rules::OverpaidAtCutoff(w, run.cutoff, params)
+           : withoutMonth       ? arrears_rules::OwedAtCutoffOrWithoutMonth(w, run.cutoff, params)
+                                : arrears_rules::OwedAtCutoff(w, run.cutoff, params);
     return sql;
 }
 
@@ -210,11 +214,20 @@ void ItemDetailRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& 
 // household has one room): a sum of few columns that PostgreSQL splits over its workers, where
 // grouping the joined rows by household, item, office and area is planned on one.
 void ItemSummaryRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult& out, ReportProgress* progress) {
+    // The arrears summary reads the rows of no valid charge month in the same pass: counted apart,
+    // in no year column, and a household of such rows alone is no household owing.
+    const bool withoutMonth = run.kind == ItemStatistic::ArrearsSummary;
+    const QString valid = ledger::states::ValidChargeMonth(QStringLiteral("w"));
     QVariantList params;
     QString sql = QStringLiteral("WITH owed AS (SELECT w.ZH_ID, w.ZJ_LX, ") + ItemYearSums(run, params);
-    sql += QStringLiteral(" FROM WYZJ w WHERE ") + ItemRowsCounted(run, params) + QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_LX) ");
-    sql += QStringLiteral("SELECT l.管理处, o.ZJ_LX, COUNT(*), SUM(s.建筑面积), SUM(o.JinE1), SUM(o.JinE2), SUM(o.JinE3), "
-                          "SUM(o.JinE4) FROM owed o JOIN 业主表 y ON y.ZH_ID = o.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
+    sql += withoutMonth ? QStringLiteral(", COUNT(*) FILTER (WHERE %1 IS NOT NULL) AS dated, COUNT(*) FILTER (WHERE %1 IS NULL) AS undated")
+                              .arg(valid)
+                        : QStringLiteral(", 1 AS dated, 0 AS undated");
+    sql += QStringLiteral(" FROM WYZJ w WHERE ") + ItemRowsCounted(run, params, withoutMonth) +
+           QStringLiteral(" GROUP BY w.ZH_ID, w.ZJ_LX) ");
+    sql += QStringLiteral("SELECT l.管理处, o.ZJ_LX, COUNT(*) FILTER (WHERE o.dated > 0), SUM(s.建筑面积) FILTER (WHERE o.dated > 0), "
+                          "SUM(o.JinE1), SUM(o.JinE2), SUM(o.JinE3), SUM(o.JinE4), SUM(o.undated) "
+                          "FROM owed o JOIN 业主表 y ON y.ZH_ID = o.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
                           "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ") +
            ItemOfficesIn(run, params);
     sql += QStringLiteral(" GROUP BY l.管理处, o.ZJ_LX ORDER BY length(l.管理处), l.管理处, o.ZJ_LX NULLS FIRST");
@@ -226,6 +239,7 @@ void ItemSummaryRows(Db& db, const ItemStatisticsRun& run, ItemStatisticsResult&
     qint64 households = 0;
     const bool skipZero = run.kind == ItemStatistic::ArrearsSummary;
     while (q.next()) {
+        out.withoutMonth += q.value(8).toLongLong();
         std::array<QString, 4> years;
         Money sum;
         for (int k = 0; k < 4; ++k) {
@@ -281,9 +295,24 @@ QString ItemStatisticsFormat(ItemStatistic s, const QDate& cutoff) {
     return cols.join(u'|');
 }
 
+namespace {
+// The receivables an arrears statistic would count but for their charge month, which is none.
+qint64 ItemsWithoutMonth(Db& db, const ItemStatisticsRun& run) {
+    QStringList items;
+    for (const ReportCode& i : run.items) items << i.code;
+    QVariantList params;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
+                                 "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ");
+    sql += ItemOfficesIn(run, params) + QStringLiteral(" AND ") + ReportFilter::Of(items).sql(QStringLiteral("w.ZJ_LX"), params);
+    sql += QStringLiteral(" AND ") + arrears_rules::OwedWithoutMonthAtCutoff(QStringLiteral("w"), run.cutoff, params);
+    return db.scalar(sql, params).toLongLong();
+}
+}  // namespace
+
 ItemStatisticsResult RunItemStatistic(Db& db, const ItemStatisticsRun& run, ReportProgress* progress) {
     ItemStatisticsResult out;
     out.table.format = ItemStatisticsFormat(run.kind, run.cutoff);
+    if (run.kind == ItemStatistic::ArrearsDetail) out.withoutMonth = ItemsWithoutMonth(db, run);
     if (IsDetail(run.kind)) {
         out.table.hiddenCols = {13};
         ItemDetailRows(db, run, out, progress);

@@ -39,5 +39,7 @@ struct ItemStatisticsRun {
 struct ItemStatisticsResult {
     ReportTable table;
     int dataRows = 0;
+    // The arrears statistics: owed receivables of no valid charge month, in no year column.
+    qint64 withoutMonth = 0;
 };
 ItemStatisticsResult RunItemStatistic(Db& db, const ItemStatisticsRun& run, ReportProgress* progress = nullptr);

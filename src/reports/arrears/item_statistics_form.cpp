@@ -9,6 +9,7 @@
 #include "common/session.h"
 #include "common/ui_services.h"
 #include "common/values.h"
+#include "ledger/states.h"
 #include "reports/frame/report_lists.h"
 #include "reports/frame/statistics_grid.h"
 #include <QCheckBox>
@@ -206,6 +207,7 @@ void ItemStatisticsScreen::Command1_Click() {
             MergeEqualCells(g, IsDetail(kind_) ? QList<int>{1, 2, 3} : QList<int>{1}, false);
             MergeRowCells(g, g.rows() - 1, 1, 2);
             StatusPanel[4]->setText(QStringLiteral("统计完成！"));
+            if (result->withoutMonth) MsgBox(ledger::states::NoChargeMonthText(result->withoutMonth), kAppTitle, MsgIcon::Warning);
         },
         [=, this](const DbError& e) {
             if (kind_ == ItemStatistic::ArrearsDetail) StatusPanel[4]->setText(QStringLiteral("统计出现错误"));

@@ -338,8 +338,9 @@ private:
             return true;
         });
         const QString group = owedGroup(office.code, s_.today);
-        add(group, QStringLiteral("缴款通知单"), notices);
-        add(group, QStringLiteral("缴款通知单明细"), details);
+        const QString left = withoutMonth(NoticeRowsWithoutMonth(db_, p));
+        add(group, QStringLiteral("缴款通知单"), notices, left);
+        add(group, QStringLiteral("缴款通知单明细"), details, left);
 
         DunningRequest dunning;
         dunning.cutoffMonth = todayMonth();

@@ -131,6 +131,21 @@ QList<NoticeRecord> BuildNoticeSet(Db& db, const NoticeBuildParams& p) {
     return out;
 }
 
+qint64 NoticeRowsWithoutMonth(Db& db, const NoticeBuildParams& p) {
+    if (p.households.isEmpty()) return 0;
+    QVariantList params{KeyListValue(db.dialect(), p.households), p.officeCode};
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM WYZJ w JOIN 业主表 y ON y.ZH_ID = w.ZH_ID JOIN 室表 s ON s.S_ID = y.S_ID "
+                                 "JOIN 楼表 l ON l.L_ID = s.L_ID WHERE ") +
+                  KeyListIn(db.dialect(), QStringLiteral("w.ZH_ID")) + QStringLiteral(" AND l.管理处 = ? AND ") +
+                  ledger::states::Owed(QStringLiteral("w")) + QStringLiteral(" AND ") +
+                  ledger::states::ValidChargeMonth(QStringLiteral("w")) + QStringLiteral(" IS NULL");
+    if (!p.itemCodes.isEmpty()) {
+        sql += QStringLiteral(" AND ") + TextListIn(db.dialect(), QStringLiteral("w.ZJ_LX"));
+        params << TextListValue(db.dialect(), p.itemCodes);
+    }
+    return db.scalar(sql, params).toLongLong();
+}
+
 QString NoticeDetails::totalText() const { return PlainNumber(total); }
 
 namespace {

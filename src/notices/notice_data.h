@@ -46,6 +46,9 @@ struct NoticeRecord {
 // (HBDD) that lists its receivables, eight digits, or, while none does, the household's
 // key in eight digits followed by the first month.
 QList<NoticeRecord> BuildNoticeSet(Db& db, const NoticeBuildParams& params);
+// The owed rows of the build's households and items whose charge month is none: in no month of
+// the build, they are on no notice (the screen names how many, NoChargeMonthText).
+qint64 NoticeRowsWithoutMonth(Db& db, const NoticeBuildParams& params);
 
 // One detail row (通知单明细) of a notice.
 struct NoticeDetail {

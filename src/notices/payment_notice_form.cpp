@@ -9,6 +9,7 @@
 #include "common/ui_services.h"
 #include "common/values.h"
 #include "common/year_month.h"
+#include "ledger/states.h"
 #include "notices/notice_render.h"
 #include "notices/notice_toolbar.h"
 #include <QAction>
@@ -345,14 +346,17 @@ void frm付款请求书打印::Command3_Click() {
     p.officeCode = officeCode();
     p.operatorName = gUserName;
     刷新();
+    qint64 withoutMonth = 0;
     try {
         NoticeSet = BuildNoticeSet(db_, p);
+        withoutMonth = NoticeRowsWithoutMonth(db_, p);
     } catch (const DbError& e) {
         ShowErrorBrief(e);
         setNoticeKeys(false);
         return;
     }
     built = p;
+    if (withoutMonth) MsgBox(ledger::states::NoChargeMonthText(withoutMonth), kAppTitle, MsgIcon::Warning);
     if (NoticeSet.isEmpty()) {
         MsgBox(QStringLiteral("未生成单据，请先生成单据后打印"), {}, MsgIcon::Warning);
         setNoticeKeys(false);

@@ -514,3 +514,27 @@ TEST_F(PaymentNotices, AListOfSeventyThousandHouseholdsIsRead) {
     }));
     EXPECT_EQ(total, Money::Yuan(130));
 }
+
+// A row whose charge month the upgrade left (no real month) falls in no month of a build: the
+// build counts it for the screen to name, beside the notices of the rows in form.
+TEST_F(PaymentNotices, AnOwedRowOfNoMonthIsCountedForTheScreenToName) {
+    receivable(a, "01", "202405", "100");
+    const qint64 left = receivable(a, "01", "202405", "27.26");
+    const qint64 paid = receivable(c, "01", "202405", "30", "2024-05-20");
+    const qint64 otherItem = receivable(d, "02", "202405", "12");
+    DropConformTriggers(db());
+    for (const qint64 id : {left, paid, otherItem}) db().exec("UPDATE WYZJ SET ZJ_CNY = '2024-13' WHERE ZJ_ID = ?", {id});
+    for (const bool range : {false, true}) {
+        SCOPED_TRACE(range ? "range" : "month");
+        NoticeBuildParams p = params(range);
+        const QList<NoticeRecord> set = BuildNoticeSet(db(), p);
+        ASSERT_EQ(set.size(), 1);
+        EXPECT_EQ(set[0].household(), a);
+        EXPECT_EQ(ReadNoticeDetails(db(), p, a).total, Money::Parse(u"100"));
+        EXPECT_EQ(NoticeRowsWithoutMonth(db(), p), 2);  // 王一's 27.26 and 王三's 12.00; the collected row is owed no more
+        p.itemCodes = {QStringLiteral("01")};
+        EXPECT_EQ(NoticeRowsWithoutMonth(db(), p), 1);
+        p.households = {c};
+        EXPECT_EQ(NoticeRowsWithoutMonth(db(), p), 0);
+    }
+}

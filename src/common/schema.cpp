@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QThread>
@@ -513,7 +514,11 @@ struct SchemaUpgradeControl {
 // PostgreSQL: the program's tables are taken (ACCESS EXCLUSIVE) before an upgrade changes any:
 // a table another session uses (an open read of another workstation) is waited for with words
 // that name it and who uses it, tried again after each pause, and the tables taken so far are
-// let go meanwhile (that session may wait for one of them).
+// let go meanwhile (that session may wait for one of them). A table only the server's own
+// workers use (autovacuum, as after a copying tool restored the company) is waited for in the
+// queue a little longer than deadlock_timeout: the server then cancels an autovacuum that stands
+// in a waiting lock's way. One that does not give way (against wraparound) is waited for as a
+// workstation's use is, named, so that the tables taken before it are not held meanwhile.
 void SchemaPgTakeTables(Db& db, const SchemaStart& start) {
     const QStringList own = SchemaTables(db.dialect());
     QStringList tables;
@@ -529,40 +534,76 @@ void SchemaPgTakeTables(Db& db, const SchemaStart& start) {
                 tables << q.value(1).toString();
                 break;
             }
+    q.finish();
+    const QString queueMs = QString::number(
+        db.scalar(QStringLiteral("SELECT setting::int FROM pg_settings WHERE name = 'deadlock_timeout'")).toInt() + 1000);
+    const QString sessionTimeout = db.scalar(QStringLiteral("SELECT current_setting('lock_timeout')")).toString();
+    const auto take = [&](qsizetype i, bool queued) {
+        Transaction one(db);  // a savepoint: a refused lock leaves the ones taken before it
+        try {
+            if (queued) db.exec(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {queueMs});
+            // Names from the catalog, of the program's own tables, quoted by the server.
+            db.exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE%2").arg(tables[i], queued ? QString() : QStringLiteral(" NOWAIT")));
+            if (queued) db.exec(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {sessionTimeout});
+        } catch (const DbError& e) {
+            if (e.number() == kConnectionLostError) throw;
+            return false;
+        }
+        one.commit();
+        return true;
+    };
+    // Who holds the table in this database (another database's relation may bear the same oid,
+    // as in a copy made from a template): the workstations, named as a wait for a lock names
+    // them (a session without an address, on the server's own socket, and without a name is none
+    // that could be named), and whether the server's own workers are among them.
+    struct Holders {
+        QStringList sessions;
+        bool server = false;
+        bool workstations = false;
+    };
+    const auto holdersOf = [&](qsizetype i) {
+        Holders h;
+        QSqlQuery who = db.exec(QStringLiteral("SELECT DISTINCT COALESCE(host(a.client_addr), ''), COALESCE(a.application_name, ''), "
+                                               "a.backend_type = 'client backend' "
+                                               "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+                                               "WHERE l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+                                               "AND l.relation = to_regclass(quote_ident(?)) AND l.granted AND l.pid <> pg_backend_pid()"),
+                                {catalogNames[i]});
+        while (who.next()) {
+            if (!who.value(2).toBool()) {
+                h.server = true;
+                continue;
+            }
+            h.workstations = true;
+            const QString one = SessionHolderText(who.value(0).toString(), who.value(1).toString());
+            if (!one.isEmpty() && !h.sessions.contains(one)) h.sessions << one;
+        }
+        h.sessions.sort();
+        return h;
+    };
+    QSet<qsizetype> notGivingWay;
     QString said;
     for (;;) {
         qsizetype busy = -1;
+        Holders holders;
         {
             Transaction attempt(db);  // a savepoint: the locks taken in it go with it
             for (qsizetype i = 0; i < tables.size() && busy < 0; ++i) {
-                try {
-                    // Names from the catalog, of the program's own tables, quoted by the server.
-                    db.exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(tables[i]));
-                } catch (const DbError& e) {
-                    if (e.number() == kConnectionLostError) throw;
-                    busy = i;
+                if (take(i, false)) continue;
+                holders = holdersOf(i);
+                if (holders.server && !holders.workstations && !notGivingWay.contains(i)) {
+                    if (take(i, true)) continue;
+                    notGivingWay.insert(i);
                 }
+                busy = i;
             }
             if (busy < 0) {
                 attempt.commit();
                 return;
             }
         }
-        // Named as a wait for a lock names them (a session without an address, on the server's
-        // own socket, and without a name is none that could be named).
-        QStringList holders;
-        QSqlQuery who = db.exec(QStringLiteral("SELECT DISTINCT COALESCE(host(a.client_addr), ''), COALESCE(a.application_name, '') "
-                                               "FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
-                                               "WHERE l.relation = to_regclass(quote_ident(?)) AND l.granted AND l.pid <> pg_backend_pid()"),
-                                {catalogNames[busy]});
-        while (who.next()) {
-            const QString one = SessionHolderText(who.value(0).toString(), who.value(1).toString());
-            if (!one.isEmpty() && !holders.contains(one)) holders << one;
-        }
-        who.finish();
-        holders.sort();
-        const QString users = holders.join(QStringLiteral("、"));
-        const QString words = SchemaUpgradeTableWaitText(names[busy], users);
+        const QString words = SchemaUpgradeTableWaitText(names[busy], holders.sessions.join(QStringLiteral("、")),
+                                                         holders.server && !holders.workstations);
         if (words != said && start.waiting) start.waiting(words);
         said = words;
         SchemaPause(start);
@@ -807,8 +848,10 @@ QString SchemaUpgradeStepText(int step, int steps) {
     return QStringLiteral("正在升级数据库（第 %1 步，共 %2 步），请稍候……").arg(step).arg(steps);
 }
 
-QString SchemaUpgradeTableWaitText(const QString& table, const QString& users) {
-    const QString who = users.isEmpty() ? QStringLiteral("其他工作站") : QStringLiteral("其他工作站（%1）").arg(users);
+QString SchemaUpgradeTableWaitText(const QString& table, const QString& users, bool serverAlone) {
+    const QString who = serverAlone       ? QStringLiteral("数据库服务器的自动清理（autovacuum）")
+                        : users.isEmpty() ? QStringLiteral("其他工作站")
+                                          : QStringLiteral("其他工作站（%1）").arg(users);
     return QStringLiteral("正在等待%1结束对数据表“%2”的使用，然后升级数据库，请稍候……").arg(who, table);
 }
 

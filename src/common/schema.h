@@ -20,8 +20,9 @@ inline const QString kSchemaBuildWaitText = QStringLiteral("另一个工作站�
 inline const QString kSchemaUpgradeWaitText = QStringLiteral("另一个工作站正在升级数据库，请稍候……");
 QString SchemaUpgradeStepText(int step, int steps);
 // PostgreSQL: the words of an upgrade that waits for another session's use of a table (`users`:
-// where those sessions come from, may be empty) before it begins.
-QString SchemaUpgradeTableWaitText(const QString& table, const QString& users);
+// where those sessions come from, may be empty; `serverAlone`: the server's own autovacuum is
+// what uses it) before it begins.
+QString SchemaUpgradeTableWaitText(const QString& table, const QString& users, bool serverAlone = false);
 // The words a window shows when it was closed while its upgrade was under way: the upgrade runs
 // to its end, then the program ends.
 inline const QString kSchemaUpgradeFinishText = QStringLiteral("正在完成数据库升级，完成后程序将退出……");

@@ -285,7 +285,8 @@ TEST_F(SchemaStartTest, ADatabaseOfVersion24OpensToTheSameRows) {
 
 // PostgreSQL: another workstation's open read of the receivables holds the upgrade back; the
 // start says what it waits for, naming where the workstation comes from (a session of the
-// server's own socket, which has no address, is not named), and upgrades once the read has ended.
+// server's own socket, which has no address, is not named; nor is a session of another database
+// whose table bears the same oid), and upgrades once the read has ended.
 TEST_F(SchemaStartTest, AnUpgradeSaysWhichTablesUseItWaitsFor) {
     if (!isPostgres()) GTEST_SKIP() << "SQLite's build takes the file's write lock, which a read does not hold back";
     makeOlder();
@@ -315,6 +316,13 @@ TEST_F(SchemaStartTest, AnUpgradeSaysWhichTablesUseItWaitsFor) {
         }
     } join{endRead, other};
     ASSERT_TRUE(WaitFor([&] { return reading.load(); }));
+    // A session of another database made from the same template holds its own WYZJ, of the same
+    // oid: none of this database's, it is not named.
+    std::unique_ptr<Db> sibling = openSiblingDatabase();
+    ASSERT_EQ(sibling->scalar("SELECT 'wyzj'::regclass::oid::bigint").toLongLong(), db().scalar("SELECT 'wyzj'::regclass::oid::bigint").toLongLong());
+    sibling->exec("SET application_name = 'Tenvara elsewhere'");
+    std::optional<Transaction> siblingRead(std::in_place, *sibling);
+    sibling->exec("SELECT COUNT(*) FROM WYZJ");
     RecordedStart start;
     start.goOn = [&] {
         if (!start.words.isEmpty() && start.words.first().startsWith(QStringLiteral("正在等待"))) {

@@ -291,10 +291,14 @@ void DbTest::SetUp() {
 void DbTest::TearDown() {
     gConn.reset();
     if (!pgDatabase_.isEmpty()) {
-        try {
-            DropTestDatabase(Admin(), pgDatabase_);
-        } catch (const DbError&) {
+        const QStringList databases = QStringList(siblings_) << pgDatabase_;
+        for (const QString& database : databases) {
+            try {
+                DropTestDatabase(Admin(), database);
+            } catch (const DbError&) {
+            }
         }
+        siblings_.clear();
         for (const QString& role : roles_) {
             try {
                 Admin().exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
@@ -317,6 +321,13 @@ std::unique_ptr<Db> DbTest::openSecond(const QString& name) {
                 sqlite3_busy_handler(handle, CountSqliteLockWait, nullptr);
     }
     return d;
+}
+
+std::unique_ptr<Db> DbTest::openSiblingDatabase() {
+    const QString name = QStringLiteral("%1_s%2").arg(pgDatabase_).arg(siblings_.size() + 1);
+    Admin().exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(name, TemplateDatabase()));
+    siblings_ << name;
+    return Db::Open(PgSpec(name));
 }
 
 QString DbTest::makeRole() {

@@ -19,6 +19,9 @@ protected:
     // A second workstation on the same database; on SQLite its waits for the file's lock
     // are counted for awaitAnotherWaiting.
     std::unique_ptr<Db> openSecond(const QString& name = {});
+    // PostgreSQL: a connection to another database of the server made from the template this
+    // test's came from (its tables bear the same oids), dropped with the test's.
+    std::unique_ptr<Db> openSiblingDatabase();
     bool isPostgres() const;
     QString tempPath(const QString& name) const { return tmp_.filePath(name); }
     // Count of rows of a query (parameters bound).
@@ -36,6 +39,7 @@ private:
     QTemporaryDir tmp_;
     ConnectionSpec spec_;
     QString pgDatabase_;
+    QStringList siblings_;
     QStringList roles_;
 };
 

@@ -159,10 +159,11 @@ void RcptRequireNoExchangeIssue(Db& db, const Receipt& r, const RcptMarks& m, co
                 refuse(book, number, true);
         }
     }
-    // A receipt given up names what it was exchanged for: by book and number, or (an internal
-    // exchange) by the number of its new invoice, with its book or none.
+    // A receipt given up names what it was exchanged for: by book and number (no book for a
+    // receipt of none), or (an internal exchange) by the number of its new invoice, with its book
+    // or none.
     QSqlQuery q = db.exec(QStringLiteral("SELECT x.入库单编号, x.票据编号 FROM 票据 x WHERE x.对应调换票据编号 = ? "
-                                         "AND x.对应调换票据入库单 = ? ORDER BY x.ID LIMIT 1"),
+                                         "AND COALESCE(x.对应调换票据入库单, '') = COALESCE(?, '') ORDER BY x.ID LIMIT 1"),
                           {r.number, r.book});
     if (q.next()) refuse(TextOf(q.value(0)), TextOf(q.value(1)), false);
     q = db.exec(QStringLiteral("SELECT x.入库单编号, x.票据编号 FROM 票据 x WHERE x.内换票据编号 = ? AND COALESCE(x.内换日期, '') <> '' "

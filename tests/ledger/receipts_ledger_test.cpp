@@ -517,6 +517,7 @@ TEST_F(LedgerRcpt, AReceiptOfAnExchangeOrOneAVoucherBookedIsNotFreed) {
         std::function<void(qint64 id, const QString& number)> mark;
         QString refusal;               // after the receipt's label, with %1 the action; empty: freed
         std::function<void()> unbook;  // the voucher's void, after which it is freed
+        bool bookless = false;         // the receipt (and its rows) of a number and no book
     };
     const Case cases[] = {
         {"a swap's new receipt", [&](qint64 id, const QString&) {
@@ -526,6 +527,11 @@ TEST_F(LedgerRcpt, AReceiptOfAnExchangeOrOneAVoucherBookedIsNotFreed) {
              given("对应调换票据入库单 = 'SJ01', 对应调换票据编号 = ?", {n});
              db().exec("UPDATE 票据 SET 退款原因 = '红冲 FP01 20000001' WHERE ID = ?", {id});
          }, red, {}},
+        {"an exchange's new receipt of no book, named by its number", [&](qint64 id, const QString& n) {
+             db().exec("UPDATE 票据 SET 入库单编号 = NULL WHERE ID = ?", {id});
+             db().exec("UPDATE WYZJ SET 票据入库单编号 = NULL WHERE 发票号码 = ?", {n});
+             given("对应调换票据入库单 = NULL, 对应调换票据编号 = ?", {n});
+         }, replacing, {}, true},
         {"an internal exchange's new invoice", [&](qint64, const QString& n) {
              given("内换日期 = '2024-02-19', 内换票据编号 = ?, 对应调换票据入库单 = 'SJ01', 对应调换票据编号 = ?", {n, n});
          }, replacing, {}},
@@ -581,7 +587,7 @@ TEST_F(LedgerRcpt, AReceiptOfAnExchangeOrOneAVoucherBookedIsNotFreed) {
                 EXPECT_TRUE(ReadReceipt(db(), {id, {}, {}})->isFree());
                 continue;
             }
-            EXPECT_EQ(refused, QStringLiteral("票据%1（票据簿SJ01）").arg(number) + c.refusal.arg(action));
+            EXPECT_EQ(refused, QStringLiteral("票据%1（票据簿%2）").arg(number, c.bookless ? "" : "SJ01") + c.refusal.arg(action));
             EXPECT_EQ(rowText(id), before);
             if (!c.unbook) continue;
             c.unbook();

@@ -217,6 +217,14 @@ TEST_F(SwapExchangeTest, ASwapWithARedLetterInvoiceMovesNoMoneyInTheCollectionRe
               "2 | 662.00 | 12.00 | 662.00 | 12.00 | 20000001,00000001,00000002");
     // 综合月报表 (the collected columns of both months), 收费汇总 and 收款分析 over both months.
     EXPECT_EQ(receivableReports({2026, 11, 1}, {2026, 12, 31}), "662.00 | 662.00 | 662.00");
+
+    // The red letter as an older program kept it: of no book, and no reason naming the invoice
+    // it cancels; the invoice given up names it by its number alone. It moves no money either.
+    db().exec("UPDATE 票据 SET 入库单编号 = NULL, 退款原因 = NULL WHERE 票据编号 = '20000004'");
+    db().exec("UPDATE 票据 SET 对应调换票据入库单 = NULL WHERE 票据编号 = '20000001'");
+    EXPECT_EQ(collectionReports({2026, 12, 17}, {2026, 12, 17}), "0 | 0.00 | 0.00 | 0.00 | 0.00 | ");
+    EXPECT_EQ(collectionReports({2026, 11, 1}, {2026, 12, 31}),
+              "2 | 662.00 | 12.00 | 662.00 | 12.00 | 20000001,00000001,00000002");
 }
 
 // The receipts a swap issued in place of November's invoice (its new invoices, its red letter)

@@ -76,7 +76,7 @@ QString NotExchangeIssue(const QString& t) {
                "AND x.内换票据编号 = %1.票据编号 AND COALESCE(x.内换日期, '') <> '' "
                "AND (COALESCE(x.对应调换票据入库单, '') = '' OR x.对应调换票据入库单 = %1.入库单编号)) "
                "AND NOT EXISTS (SELECT 1 FROM 票据 x WHERE x.对应调换票据编号 = %1.票据编号 "
-               "AND x.对应调换票据入库单 = %1.入库单编号) "
+               "AND COALESCE(x.对应调换票据入库单, '') = COALESCE(%1.入库单编号, '')) "
                "AND (COALESCE(%1.退款原因, '') NOT LIKE '红冲 %' OR COALESCE(%1.退款原因, '') NOT IN "
                "(SELECT '红冲 ' || x.入库单编号 || ' ' || x.票据编号 FROM 票据 x WHERE x.对应调换票据编号 IS NOT NULL "
                "AND x.入库单编号 IS NOT NULL AND x.票据编号 IS NOT NULL))")

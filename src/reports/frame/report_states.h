@@ -47,7 +47,8 @@ QString ReceiptStands(const QString& receipt);
 // keep counting on their own collection days. Left out are the new invoice of an internal
 // exchange (named by its old receipts' 对应调换票据入库单 and 对应调换票据编号, whichever of them
 // carry a red letter; by 内换票据编号 alone where an exchanged receipt names no book), a swap's
-// red-letter invoice (named the same way by the swapped receipt), the red-letter invoice of a
+// red-letter invoice (named the same way by the swapped receipt; one of no book by its number
+// where the swapped receipt names no book either), the red-letter invoice of a
 // receipt given up in either (its 退款原因 "红冲 <book> <number>" names a receipt that carries
 // 对应调换票据编号), and a receipt issued in place of another (its own 被换票票据编号).
 // One "?" for the department's code.
